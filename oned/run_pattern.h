@@ -1,0 +1,20 @@
+#pragma once
+// Run-length measurement along a BitRow and scoring of runs against a width pattern.
+#include <cstdint>
+
+namespace kelbar {
+
+// The score patternMatchVariance gives when the runs do not fit at all.
+constexpr int32_t kNoMatch = 2147483647;
+
+// Measures runCount consecutive runs from firstPixel (reading pixels below
+// rowEnd only) into counters; true when all runs were measured.
+bool recordPattern(const uint8_t* row, int32_t firstPixel, int32_t rowEnd, int32_t* counters,
+                   int32_t runCount);
+
+// Scores counters[0 .. runCount - 1] against pattern widths in modules:
+// 0 for a perfect fit, kNoMatch when the runs do not fit.
+int32_t patternMatchVariance(const int32_t* counters, const int32_t* pattern, int32_t runCount,
+                             int32_t maxBarVariance);
+
+}  // namespace kelbar

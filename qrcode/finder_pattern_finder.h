@@ -1,0 +1,13 @@
+#pragma once
+// Location of the three finder patterns of a QR Code in a PackedBitMatrix.
+#include <cstdint>
+
+namespace kelbar {
+
+// Scans the matrix for finder patterns; on success writes the three selected
+// centres as {x, y, moduleSize, confirmations} into output[0 .. 11] and
+// returns true. On failure output is not written.
+bool findFinderPatterns(int32_t width, int32_t height, const int32_t* bits, bool denseScan,
+                        float* output);
+
+}  // namespace kelbar

@@ -1,1 +1,62 @@
-// placeholder
+// Exports of OneDReader and MultiFormatUPCEANReader: run measurement, run scoring
+// and the multi-format UPC/EAN row decoder.
+#include <jni.h>
+
+#include "jni/exports.h"
+#include "jni/pinned_arrays.h"
+#include "oned/run_pattern.h"
+#include "oned/upc_ean_reader.h"
+
+extern "C" {
+
+JNIEXPORT jboolean JNICALL Java_com_quorvan_kelbar_oned_OneDReader_nativeRecordPattern(
+    JNIEnv* env, jobject, jbooleanArray row, jint firstPixel, jintArray counters) {
+  kelbar::PinnedArrays pins(env);
+  const jboolean* pixels = pins.pin(row, JNI_ABORT);
+  jint* runs = pins.pin(counters, 0);
+  // A negative first pixel lies outside the row; no counter means nothing to measure.
+  if (!pins.ok() || firstPixel < 0 || pins.length(1) < 1) {
+    pins.refuse();
+    return JNI_FALSE;
+  }
+  const bool measured = kelbar::recordPattern(pixels, firstPixel,
+                                              pins.length(0), runs,
+                                              pins.length(1));
+  pins.release();
+  return measured ? JNI_TRUE : JNI_FALSE;
+}
+
+// The run count is the length of `pattern`; `counters` must hold at least as many.
+JNIEXPORT jint JNICALL Java_com_quorvan_kelbar_oned_OneDReader_nativePatternMatchVariance(
+    JNIEnv* env, jobject, jintArray counters, jintArray pattern, jint maxBarVariance) {
+  kelbar::PinnedArrays pins(env);
+  const jint* runs = pins.pin(counters, JNI_ABORT);
+  jint* widths = pins.pin(pattern, 0);
+  if (!pins.ok() || pins.length(1) < 1 || pins.length(0) < pins.length(1)) {
+    pins.refuse();
+    return kelbar::kNoMatch;
+  }
+  const int32_t score = kelbar::patternMatchVariance(
+      runs, widths, pins.length(1), maxBarVariance);
+  pins.release();
+  return score;
+}
+
+// `row` is working storage: the mirrored second pass reverses it in place, and it
+// is released without copy-back.
+JNIEXPORT jboolean JNICALL Java_com_quorvan_kelbar_oned_MultiFormatUPCEANReader_nativeDecodeRow(
+    JNIEnv* env, jobject, jbooleanArray row, jint formats, jboolean tryReverse, jintArray output) {
+  kelbar::PinnedArrays pins(env);
+  jboolean* pixels = pins.pin(row, JNI_ABORT);
+  jint* result = pins.pin(output, 0);
+  if (!pins.ok() || pins.length(1) < kelbar::kRowDecodeResultSize) {
+    pins.refuse();
+    return JNI_FALSE;
+  }
+  const bool found = kelbar::decodeRow(pixels, pins.length(0), formats,
+                                       tryReverse != 0, result);
+  pins.release();
+  return found ? JNI_TRUE : JNI_FALSE;
+}
+
+}  // extern "C"

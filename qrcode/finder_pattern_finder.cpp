@@ -1,1 +1,195 @@
-// placeholder, filled in by its worker
+#include "qrcode/finder_pattern_finder.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "qrcode/finder_center.h"
+#include "qrcode/matrix_pixel.h"
+#include "qrcode/row_sampling.h"
+
+namespace kelbar {
+namespace {
+
+// The state of one search; nothing of it survives the call.
+struct FinderScan {
+  const int32_t* bits;
+  int32_t width;
+  int32_t height;
+  CandidateTable candidates;
+  int64_t y;  // 64-bit, so that stepping past the last row cannot overflow
+  int32_t rowStep;
+  bool skipDecided;  // the one-time row jump has been evaluated
+  bool searchDone;
+};
+
+bool isConfirmed(const CenterCandidate& c) { return c.confirmations >= 2.0f; }
+
+// The early stop: at least three confirmed centres whose module sizes agree
+// within 5 % of their sum. The average is taken over all entries.
+bool confirmedCentersConsistent(const CandidateTable& table) {
+  const int32_t n = table.entryCount;
+  if (n <= 0) return false;
+  int32_t confirmed = 0;
+  float total = 0.0f;
+  for (int32_t i = 0; i < n; ++i) {
+    if (isConfirmed(table.entries[i])) {
+      ++confirmed;
+      total += table.entries[i].moduleSize;
+    }
+  }
+  if (confirmed <= 2) return false;
+  const float average = total / static_cast<float>(n);
+  float deviation = 0.0f;
+  for (int32_t i = 0; i < n; ++i) deviation += std::fabs(table.entries[i].moduleSize - average);
+  return deviation <= total * 0.05f;
+}
+
+// The first two confirmed entries in table order, or false when there are fewer.
+bool firstTwoConfirmed(const CandidateTable& table, const CenterCandidate** first,
+                       const CenterCandidate** second) {
+  const CenterCandidate* found[2];
+  int32_t count = 0;
+  for (int32_t i = 0; i < table.entryCount && count < 2; ++i) {
+    if (isConfirmed(table.entries[i])) found[count++] = &table.entries[i];
+  }
+  if (count < 2) return false;
+  *first = found[0];
+  *second = found[1];
+  return true;
+}
+
+// Half of how much further apart two centres are across than down: the rows
+// between two patterns of one symbol that hold no further centre. The
+// difference is taken in double precision.
+int64_t rowJump(const CenterCandidate& f, const CenterCandidate& s) {
+  const double d = static_cast<double>(std::fabs(f.x - s.x)) -
+                   static_cast<double>(std::fabs(f.y - s.y));
+  return static_cast<int64_t>(d) >> 1;
+}
+
+// A confirmation inside a row; returns the column at which scanning resumes.
+int32_t afterInRowConfirmation(FinderScan* scan, const int32_t runs[5], int32_t x) {
+  scan->rowStep = 2;
+  if (scan->skipDecided) {
+    scan->searchDone = confirmedCentersConsistent(scan->candidates);
+    return x + 1;
+  }
+  const CenterCandidate* first;
+  const CenterCandidate* second;
+  if (!firstTwoConfirmed(scan->candidates, &first, &second)) return x + 1;
+  scan->skipDecided = true;
+  const int64_t jump = rowJump(*first, *second);
+  if (jump <= runs[2]) return x + 1;
+  // Abandon the row; with the row step of 2 the next row is y + jump - runs[2].
+  scan->y += jump - runs[2] - 2;
+  return scan->width;
+}
+
+void scanRow(FinderScan* scan) {
+  const int32_t width = scan->width;
+  const int32_t y = static_cast<int32_t>(scan->y);
+  const int32_t* row = matrixRow(scan->bits, width, y);
+  int32_t runs[5] = {0, 0, 0, 0, 0};
+  // Even states count black runs, odd states white runs.
+  int32_t state = 0;
+  scan->searchDone = false;
+
+  int32_t x = 0;
+  while (x < width) {
+    if (isBlackPixel(row, x)) {
+      if (state & 1) ++state;
+      ++runs[state];
+      ++x;
+      continue;
+    }
+    if (state != 4) {
+      if (!(state & 1)) ++state;
+      ++runs[state];
+      ++x;
+      continue;
+    }
+    // The fifth run has just ended at column x.
+    if (!proportionsMatch(runs)) {
+      // Keep the last three runs; pixel x starts the new fourth.
+      runs[0] = runs[2];
+      runs[1] = runs[3];
+      runs[2] = runs[4];
+      runs[3] = 1;
+      runs[4] = 0;
+      state = 3;
+      ++x;
+      continue;
+    }
+    if (confirmCenter(scan->bits, width, scan->height, runs, x, y, &scan->candidates)) {
+      x = afterInRowConfirmation(scan, runs, x);
+    } else {
+      // Resume at the next black pixel.
+      ++x;
+      while (x < width && !isBlackPixel(row, x)) ++x;
+    }
+    for (int32_t i = 0; i < 5; ++i) runs[i] = 0;
+    state = 0;
+  }
+
+  // A pattern whose last run reaches the right edge ends at the width.
+  if (proportionsMatch(runs) &&
+      confirmCenter(scan->bits, width, scan->height, runs, width, y, &scan->candidates)) {
+    scan->rowStep = runs[0];
+    if (scan->skipDecided) scan->searchDone = confirmedCentersConsistent(scan->candidates);
+  }
+}
+
+// Picks three entries: when there are more, those far from the average module
+// size go first (limits from the first average), then the most confirmed.
+bool selectThree(CandidateTable* table, float* output) {
+  CenterCandidate* e = table->entries;
+  int32_t n = table->entryCount;
+  if (n <= 2) return false;
+  if (n > 3) {
+    float sum = 0.0f;
+    for (int32_t i = 0; i < n; ++i) sum += e[i].moduleSize;
+    const float average = sum / static_cast<float>(n);
+    const float limit = average * 0.2f;
+    int32_t i = 0;
+    while (i < n && n > 3) {
+      if (std::fabs(e[i].moduleSize - average) > limit) {
+        for (int32_t j = i; j + 1 < n; ++j) e[j] = e[j + 1];
+        --n;
+      } else {
+        ++i;
+      }
+    }
+    if (n > 3) std::qsort(e, static_cast<size_t>(n), sizeof(CenterCandidate), compareByCountDescending);
+  }
+  for (int32_t k = 0; k < 3; ++k) {
+    output[4 * k] = e[k].x;
+    output[4 * k + 1] = e[k].y;
+    output[4 * k + 2] = e[k].moduleSize;
+    output[4 * k + 3] = e[k].confirmations;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool findFinderPatterns(int32_t width, int32_t height, const int32_t* bits, bool denseScan,
+                        float* output) {
+  const RowSampling sampling = initialRowSampling(height, denseScan);
+  if (sampling.firstRow >= height) return false;
+  // Without a pixel to read no centre can be found.
+  if (width <= 0) return false;
+
+  FinderScan scan = {};
+  scan.bits = bits;
+  scan.width = width;
+  scan.height = height;
+  scan.y = sampling.firstRow;
+  scan.rowStep = sampling.rowStep;
+  do {
+    scanRow(&scan);
+    scan.y += scan.rowStep;
+  } while (scan.y < height && !scan.searchDone);
+  return selectThree(&scan.candidates, output);
+}
+
+}  // namespace kelbar

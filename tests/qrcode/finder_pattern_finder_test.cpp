@@ -1,0 +1,161 @@
+#include "qrcode/finder_pattern_finder.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include "finder_frame.h"
+#include "qrcode/row_sampling.h"
+
+namespace kelbar {
+namespace {
+
+using fixture::FinderFrame;
+using Output = std::array<float, 12>;
+
+// A value the finder never writes, so an untouched output shows.
+constexpr float kUnwritten = -12345.0f;
+const Output kUntouched = {kUnwritten, kUnwritten, kUnwritten, kUnwritten,
+                           kUnwritten, kUnwritten, kUnwritten, kUnwritten,
+                           kUnwritten, kUnwritten, kUnwritten, kUnwritten};
+
+struct Pattern {
+  int32_t module, left, top;
+};
+
+FinderFrame frameWith(int32_t width, int32_t height, std::initializer_list<Pattern> patterns) {
+  FinderFrame frame(width, height);
+  for (const Pattern& p : patterns) frame.drawFinder(p.module, p.left, p.top);
+  return frame;
+}
+
+bool find(const FinderFrame& frame, Output* output, bool denseScan = false) {
+  *output = kUntouched;
+  return findFinderPatterns(frame.width(), frame.height(), frame.bits(), denseScan,
+                            output->data());
+}
+
+TEST(InitialRowSampling, StepByHeight) {
+  const int32_t maxHeight = std::numeric_limits<int32_t>::max();
+  const struct {
+    int32_t height;
+    bool denseScan;
+    int32_t firstRow, rowStep;
+  } cases[] = {
+      {-100, false, 2, 3}, {0, false, 2, 3},     {227, false, 2, 3},
+      {228, false, 2, 3},  {303, false, 2, 3},   {304, false, 3, 4},
+      {480, false, 5, 6},  {640, false, 7, 8},   {maxHeight, false, 28256362, 28256363},
+      {304, true, 2, 3},   {640, true, 2, 3},    {maxHeight, true, 2, 3},
+  };
+  for (const auto& c : cases) {
+    const RowSampling s = initialRowSampling(c.height, c.denseScan);
+    EXPECT_EQ(s.firstRow, c.firstRow) << c.height << (c.denseScan ? " dense" : "");
+    EXPECT_EQ(s.rowStep, c.rowStep) << c.height << (c.denseScan ? " dense" : "");
+  }
+}
+
+TEST(FindFinderPatterns, TooFewRowsOrNoColumnsReadNothing) {
+  const struct {
+    int32_t width, height;
+  } cases[] = {{100, 2}, {100, 1}, {100, 0}, {100, -5}, {0, 100}, {-1, 100}, {-40, 100},
+               {std::numeric_limits<int32_t>::min(), 100}};
+  for (const auto& c : cases) {
+    for (bool denseScan : {false, true}) {
+      Output output = kUntouched;
+      EXPECT_FALSE(findFinderPatterns(c.width, c.height, nullptr, denseScan, output.data()))
+          << c.width << " x " << c.height;
+      EXPECT_EQ(output, kUntouched);
+    }
+  }
+}
+
+TEST(FindFinderPatterns, FramesGiveExactOutputs) {
+  const struct {
+    const char* what;
+    int32_t width, height;
+    std::vector<Pattern> patterns;
+    Output output;
+  } cases[] = {
+      {"three patterns, each confirmed twice", 100, 100,
+       {{2, 10, 10}, {2, 70, 10}, {2, 10, 70}},
+       {17, 17, 2, 2, 77, 17, 2, 2, 17, 77, 2, 2}},
+      // The module-3 pattern is found last but confirmed five times; sizes 2,
+      // 2, 3 never agree well enough to stop early.
+      {"three entries come in table order, unsorted", 100, 100,
+       {{2, 10, 10}, {2, 70, 10}, {3, 10, 60}},
+       {17, 17, 2, 2, 77, 17, 2, 2, 20.5f, 70.5f, 3, 5}},
+      // The second pattern ends each row, so only the end-of-row test finds it;
+      // that test never takes the row jump, which therefore waits for a third
+      // confirmation of the first pattern in row 18.
+      {"pattern at the right edge ends at the width", 84, 100,
+       {{2, 10, 10}, {2, 70, 10}, {2, 10, 70}},
+       {17, 17, 2, 3, 77, 17, 2, 2, 17, 77, 2, 2}},
+      // Module sizes 4, 2, 2, 2: average 2.5, limit 0.5. The module-2 entries
+      // lie exactly on the limit and stay; the module-4 entry, confirmed six
+      // times, goes.
+      {"outlier module size is removed strictly", 120, 120,
+       {{4, 40, 2}, {2, 5, 40}, {2, 80, 40}, {2, 5, 95}},
+       {12, 47, 2, 3, 87, 47, 2, 3, 12, 102, 2, 3}},
+  };
+  for (const auto& c : cases) {
+    FinderFrame frame(c.width, c.height);
+    for (const Pattern& p : c.patterns) frame.drawFinder(p.module, p.left, p.top);
+    Output output;
+    EXPECT_TRUE(find(frame, &output)) << c.what;
+    EXPECT_EQ(output, c.output) << c.what;
+  }
+}
+
+TEST(FindFinderPatterns, TwoPatternsLeaveTheOutputUntouched) {
+  const FinderFrame frame = frameWith(100, 100, {{2, 10, 10}, {2, 70, 10}});
+  Output output;
+  EXPECT_FALSE(find(frame, &output));
+  EXPECT_EQ(output, kUntouched);
+  EXPECT_FALSE(find(FinderFrame(100, 100), &output));
+  EXPECT_EQ(output, kUntouched);
+}
+
+TEST(FindFinderPatterns, MoreThanThreeAreSortedByConfirmations) {
+  // Five entries of module size 2 counted 2, 2, 1, 3, 3: the two counted three
+  // times come first in either order, then one of those counted twice.
+  const FinderFrame frame = frameWith(
+      160, 160, {{2, 5, 5}, {2, 60, 5}, {2, 120, 5}, {2, 5, 80}, {2, 60, 80}});
+  Output output;
+  ASSERT_TRUE(find(frame, &output));
+  const std::array<float, 4> a = {12, 87, 2, 3}, b = {67, 87, 2, 3};
+  const std::array<float, 4> c = {12, 12, 2, 2}, d = {67, 12, 2, 2};
+  const std::array<float, 4> first = {output[0], output[1], output[2], output[3]};
+  const std::array<float, 4> second = {output[4], output[5], output[6], output[7]};
+  const std::array<float, 4> third = {output[8], output[9], output[10], output[11]};
+  EXPECT_TRUE((first == a && second == b) || (first == b && second == a));
+  EXPECT_TRUE(third == c || third == d);
+}
+
+TEST(FindFinderPatterns, TallFrameSamplesEveryFourthRowUnlessDense) {
+  // Module-1 cores in rows 12 .. 14 and 72 .. 74 fall between the rows 3, 7,
+  // 11, ... of a 304-row frame; the dense scan's rows 2, 5, ..., 14 meet the
+  // top two once each, and the row step of 2 then meets the bottom one twice.
+  const FinderFrame frame = frameWith(100, 304, {{1, 10, 10}, {1, 70, 10}, {1, 10, 70}});
+  Output output;
+  EXPECT_FALSE(find(frame, &output));
+  EXPECT_EQ(output, kUntouched);
+  ASSERT_TRUE(find(frame, &output, true));
+  EXPECT_EQ(output, (Output{13.5f, 13.5f, 1, 1, 73.5f, 13.5f, 1, 1, 13.5f, 73.5f, 1, 2}));
+}
+
+TEST(FindFinderPatterns, WideFrameFarColumns) {
+  // Patterns over a million columns in; the jump of 15 rows after the top
+  // two leads to even rows, which meet the bottom core in rows 28 and 30.
+  const int32_t w = (1 << 20) + 17;
+  const FinderFrame frame = frameWith(w, 40, {{2, w - 90, 5}, {2, w - 60, 5}, {2, w - 90, 24}});
+  Output output;
+  ASSERT_TRUE(find(frame, &output));
+  const float x1 = static_cast<float>(w - 83), x2 = static_cast<float>(w - 53);
+  EXPECT_EQ(output, (Output{x1, 12, 2, 2, x2, 12, 2, 2, x1, 31, 2, 2}));
+}
+
+}  // namespace
+}  // namespace kelbar

@@ -1,0 +1,259 @@
+#include "tools/scan/frame_scanner.h"
+
+#include <algorithm>
+#include <array>
+
+#include "binarizer/binarizer.h"
+#include "common/bit_access.h"
+#include "common/bit_matrix.h"
+#include "oned/upc_ean_reader.h"
+#include "qrcode/finder_pattern_finder.h"
+
+namespace kelbar::tools {
+
+const char* formatName(int32_t format) {
+  switch (format) {
+    case kFormatEan13: return "EAN-13";
+    case kFormatUpcA: return "UPC-A";
+    case kFormatEan8: return "EAN-8";
+    case kFormatUpcE: return "UPC-E";
+    default: return "?";
+  }
+}
+
+int32_t dynamicRange(const GreyImage& frame, int32_t* low, int32_t* high) {
+  std::array<int64_t, 256> histogram{};
+  for (uint8_t v : frame.pixels) ++histogram[v];
+  // A percentile on each side, so that a few stray pixels do not count as range.
+  const int64_t tail = static_cast<int64_t>(frame.pixels.size()) / 100;
+  int32_t lo = 0;
+  for (int64_t seen = 0; lo < 255 && (seen += histogram[lo]) <= tail;) ++lo;
+  int32_t hi = 255;
+  for (int64_t seen = 0; hi > 0 && (seen += histogram[hi]) <= tail;) --hi;
+  if (hi < lo) hi = lo;
+  if (low != nullptr) *low = lo;
+  if (high != nullptr) *high = hi;
+  return hi - lo;
+}
+
+namespace {
+
+int32_t digitCount(int32_t format) {
+  switch (format) {
+    case kFormatEan13: return 13;
+    case kFormatUpcA: return 12;
+    default: return 8;
+  }
+}
+
+std::string readDigits(const int32_t* result) {
+  std::string digits;
+  for (int32_t i = 0; i < digitCount(result[0]); ++i) digits += static_cast<char>('0' + result[3 + i]);
+  return digits;
+}
+
+// The frame pixel that a point of a scanned copy's row shows.
+void toFrame(const PassKind& pass, int32_t frameWidth, int32_t x, int32_t line, int32_t* fx,
+             int32_t* fy) {
+  if (pass.rotated) {
+    *fx = frameWidth - 1 - line;
+    *fy = x;
+  } else {
+    *fx = x;
+    *fy = line;
+  }
+}
+
+}  // namespace
+
+void FrameScanner::preparePlane(const GreyImage& frame, const PassKind& pass, Plane& plane) {
+  const uint8_t* source = pass.stretched ? stretched_.data() : frame.pixels.data();
+  plane.pass = pass;
+  if (!pass.rotated) {
+    plane.luminance = source;
+    plane.width = frame.width;
+    plane.height = frame.height;
+    return;
+  }
+  std::vector<uint8_t>& turned = pass.stretched ? stretchedRotated_ : rotated_;
+  turned.resize(frame.pixels.size());
+  // The whole frame, from its top-right sample: frame columns become rows.
+  copyRotated(source, turned.data(), frame.width - 1, frame.width, frame.height, frame.width);
+  plane.luminance = turned.data();
+  plane.width = frame.height;
+  plane.height = frame.width;
+}
+
+void FrameScanner::binarize(const Plane& plane) {
+  blockScratch_.resize(std::max<size_t>(1, static_cast<size_t>(plane.width >> 3) * (plane.height >> 3)));
+  matrix_.resize(static_cast<size_t>(matrixRowWords(plane.width)) * plane.height);
+  row_.resize(plane.width);
+  binarizeEntireImage(plane.width, plane.height, plane.luminance, blockScratch_.data(),
+                      matrix_.data());
+}
+
+bool FrameScanner::fetchAndDecode(const Plane& plane, RowSource source, int32_t y,
+                                  int32_t* result) {
+  if (source == RowSource::kBlockBinarizer) {
+    getMatrixRow(matrix_.data(), plane.width, y, row_.data());
+  } else {
+    binarizeRow(plane.width, plane.luminance, y * plane.width, 1, row_.data());
+  }
+  return decodeRow(row_.data(), plane.width, options_.formats, true, result);
+}
+
+bool FrameScanner::scanLines(const Plane& plane, RowSource source, int32_t frameWidth,
+                             FrameScan& out) {
+  const int32_t h = plane.height;
+  const int32_t count = options_.rows <= 0 ? h : std::min(options_.rows, h);
+  const int32_t step = options_.rows <= 0 ? 1 : std::max(1, h / (count + 1));
+  const int32_t middle = h / 2;
+
+  // Reads so far in this pass, by format and digits, with the rows that gave them.
+  struct Tally {
+    int32_t format;
+    std::string digits;
+    std::vector<int32_t> rows;
+  };
+  std::vector<Tally> tallies;
+  auto record = [&](const int32_t* result, int32_t y) -> Tally& {
+    const std::string digits = readDigits(result);
+    for (Tally& t : tallies) {
+      if (t.format == result[0] && t.digits == digits) {
+        if (std::find(t.rows.begin(), t.rows.end(), y) == t.rows.end()) t.rows.push_back(y);
+        return t;
+      }
+    }
+    tallies.push_back({result[0], digits, {y}});
+    return tallies.back();
+  };
+  auto scanLine = [&](int32_t y, int32_t* result) {
+    out.lines.push_back({plane.pass, source, y});
+    return fetchAndDecode(plane, source, y, result);
+  };
+
+  int32_t scanned = 0;
+  for (int32_t i = 0; scanned < count && i < 2 * h + 2; ++i) {
+    const int32_t offset = ((i + 1) / 2) * step;
+    const int32_t y = (i & 1) == 0 ? middle + offset : middle - offset;
+    if (y < 0 || y >= h) continue;
+    ++scanned;
+    int32_t result[kRowDecodeResultSize];
+    if (!scanLine(y, result)) continue;
+    LinearRead read;
+    read.format = result[0];
+    read.digits = readDigits(result);
+    read.pass = plane.pass;
+    read.source = source;
+    read.line = y;
+    toFrame(plane.pass, frameWidth, result[1], y, &read.startX, &read.startY);
+    toFrame(plane.pass, frameWidth, result[2], y, &read.endX, &read.endY);
+
+    Tally* tally = &record(result, y);
+    // Probe rows a few pixels either side until enough of them agree.
+    const int32_t gap = std::max(1, options_.confirmGap);
+    const int32_t probes[4] = {y + gap, y - gap, y + 2 * gap, y - 2 * gap};
+    for (int32_t p = 0; p < 4 && static_cast<int32_t>(tally->rows.size()) < options_.confirmRows; ++p) {
+      const int32_t probe = probes[p];
+      if (probe < 0 || probe >= h) continue;
+      int32_t again[kRowDecodeResultSize];
+      if (!scanLine(probe, again)) continue;
+      const size_t index = static_cast<size_t>(tally - tallies.data());
+      record(again, probe);
+      tally = &tallies[index];  // recording may have moved the tallies
+    }
+    read.agreeingRows = static_cast<int32_t>(tally->rows.size());
+    if (read.agreeingRows >= options_.confirmRows) {
+      out.symbols.push_back(read);
+      return true;
+    }
+    const bool known = std::any_of(out.unconfirmed.begin(), out.unconfirmed.end(), [&](const LinearRead& r) {
+      return r.format == read.format && r.digits == read.digits;
+    });
+    if (!known) out.unconfirmed.push_back(read);
+  }
+  return false;
+}
+
+void FrameScanner::locateQr(const Plane& plane, FrameScan& out) {
+  float found[12];
+  if (!findFinderPatterns(plane.width, plane.height, matrix_.data(), options_.denseQr, found)) {
+    return;
+  }
+  FinderCentre centres[3];
+  for (int k = 0; k < 3; ++k) {
+    centres[k] = {found[4 * k], found[4 * k + 1], found[4 * k + 2], found[4 * k + 3]};
+  }
+  QrGeometry geometry = describeQrSymbol(centres, options_.qrLimits);
+  if (geometry.plausible || !options_.qrCheck) {
+    out.hasQr = true;
+    out.qr = geometry;
+    out.qrPass = plane.pass;
+  } else {
+    out.rejectedQr.push_back(geometry);
+  }
+}
+
+FrameScan FrameScanner::scan(const GreyImage& frame) {
+  FrameScan out;
+  int32_t low = 0;
+  int32_t high = 0;
+  out.dynamicRange = dynamicRange(frame, &low, &high);
+
+  auto runPasses = [&](PassKind pass) {
+    Plane plane{};
+    preparePlane(frame, pass, plane);
+    binarize(plane);
+    if (options_.qr && !out.hasQr) locateQr(plane, out);
+    if (options_.formats == 0 || !out.symbols.empty()) return;
+    if (scanLines(plane, RowSource::kBlockBinarizer, frame.width, out)) return;
+    if (options_.rowBinarizer && scanLines(plane, RowSource::kRowBinarizer, frame.width, out)) return;
+    if (!options_.rotate) return;
+    pass.rotated = true;
+    preparePlane(frame, pass, plane);
+    binarize(plane);
+    if (scanLines(plane, RowSource::kBlockBinarizer, frame.width, out)) return;
+    if (options_.rowBinarizer) scanLines(plane, RowSource::kRowBinarizer, frame.width, out);
+  };
+
+  runPasses(PassKind{});
+  const bool missing = (options_.formats != 0 && out.symbols.empty()) || (options_.qr && !out.hasQr);
+  // The block binarizer leaves a block of small spread white, so a faint symbol
+  // vanishes; spread the frame's range over 0-255 and look again.
+  if (missing && out.dynamicRange < options_.stretchBelow && high > low) {
+    out.stretchTried = true;
+    std::array<uint8_t, 256> map{};
+    for (int32_t v = 0; v < 256; ++v) {
+      map[v] = static_cast<uint8_t>(std::clamp((v - low) * 255 / (high - low), 0, 255));
+    }
+    stretched_.resize(frame.pixels.size());
+    std::transform(frame.pixels.begin(), frame.pixels.end(), stretched_.begin(),
+                   [&](uint8_t v) { return map[v]; });
+    PassKind pass;
+    pass.stretched = true;
+    runPasses(pass);
+  }
+  return out;
+}
+
+GreyImage FrameScanner::binarizedView(const GreyImage& frame, const PassKind& pass) {
+  Plane plane{};
+  preparePlane(frame, pass, plane);
+  binarize(plane);
+  GreyImage view;
+  view.width = frame.width;
+  view.height = frame.height;
+  view.pixels.assign(frame.pixels.size(), 255);
+  for (int32_t y = 0; y < plane.height; ++y) {
+    getMatrixRow(matrix_.data(), plane.width, y, row_.data());
+    for (int32_t x = 0; x < plane.width; ++x) {
+      int32_t fx = 0;
+      int32_t fy = 0;
+      toFrame(pass, frame.width, x, y, &fx, &fy);
+      if (row_[x] != 0) view.pixels[static_cast<size_t>(fy) * frame.width + fx] = 0;
+    }
+  }
+  return view;
+}
+
+}  // namespace kelbar::tools

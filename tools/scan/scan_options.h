@@ -1,0 +1,17 @@
+#pragma once
+// The command-line options that set how a frame is scanned, shared by
+// kelbar-scan, the corpus check and the yardstick.
+#include <string>
+
+#include "tools/scan/frame_scanner.h"
+
+namespace kelbar::tools {
+
+extern const char* const kScanOptionsHelp;
+
+enum class OptionParse { kNotScanOption, kTaken, kBad };
+
+// Takes argv[i] (and its value, advancing i) when it is a scan option.
+OptionParse parseScanOption(int argc, char** argv, int& i, ScanOptions& options, std::string& error);
+
+}  // namespace kelbar::tools

@@ -1,0 +1,121 @@
+#include "tools/scan/scan_report.h"
+
+#include <cstdio>
+#include <sstream>
+
+namespace kelbar::tools {
+namespace {
+
+std::string quoted(const std::string& text) {
+  std::string out = "\"";
+  for (unsigned char c : text) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c < 0x20) {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\u%04x", c);
+      out += escape;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out + "\"";
+}
+
+std::string number(float v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f", v);
+  return text;
+}
+
+std::string passName(const PassKind& pass, RowSource source) {
+  std::string name = source == RowSource::kBlockBinarizer ? "block binarizer" : "row binarizer";
+  if (pass.rotated) name += ", quarter turn";
+  if (pass.stretched) name += ", stretched";
+  return name;
+}
+
+std::string centreJson(const FinderCentre& c) {
+  return "{\"x\": " + number(c.x) + ", \"y\": " + number(c.y) + ", \"moduleSize\": " +
+         number(c.moduleSize) + ", \"confirmations\": " + number(c.confirmations) + "}";
+}
+
+std::string qrJson(const QrGeometry& q) {
+  std::string out = "{\"topLeft\": " + centreJson(q.topLeft) + ", \"topRight\": " +
+                    centreJson(q.topRight) + ", \"bottomLeft\": " + centreJson(q.bottomLeft) +
+                    ", \"moduleSize\": " + number(q.moduleSize) + ", \"dimension\": " +
+                    std::to_string(q.dimension) + ", \"version\": " + std::to_string(q.version);
+  if (!q.plausible) out += ", \"rejection\": " + quoted(q.rejection);
+  return out + "}";
+}
+
+std::string readJson(const LinearRead& r) {
+  return "{\"format\": " + quoted(formatName(r.format)) + ", \"digits\": " + quoted(r.digits) +
+         ", \"pass\": " + quoted(passName(r.pass, r.source)) + ", \"start\": [" +
+         std::to_string(r.startX) + ", " + std::to_string(r.startY) + "], \"end\": [" +
+         std::to_string(r.endX) + ", " + std::to_string(r.endY) + "], \"agreeingRows\": " +
+         std::to_string(r.agreeingRows) + "}";
+}
+
+template <typename T, typename F>
+std::string jsonList(const std::vector<T>& items, F item) {
+  std::string out = "[";
+  for (size_t i = 0; i < items.size(); ++i) out += (i ? ", " : "") + item(items[i]);
+  return out + "]";
+}
+
+std::string centrePlain(const FinderCentre& c) {
+  return "(" + number(c.x) + ", " + number(c.y) + ")";
+}
+
+}  // namespace
+
+std::string describePlain(const std::string& file, const FrameScan& scan) {
+  std::ostringstream out;
+  out << file << ":";
+  for (const LinearRead& r : scan.symbols) {
+    out << " " << formatName(r.format) << " " << r.digits << " from (" << r.startX << ", "
+        << r.startY << ") to (" << r.endX << ", " << r.endY << "), " << passName(r.pass, r.source)
+        << ", " << r.agreeingRows << " rows agree;";
+  }
+  if (scan.hasQr) {
+    const QrGeometry& q = scan.qr;
+    out << " QR finder patterns top-left " << centrePlain(q.topLeft) << " top-right "
+        << centrePlain(q.topRight) << " bottom-left " << centrePlain(q.bottomLeft) << ", module "
+        << number(q.moduleSize) << " px, " << q.dimension << " x " << q.dimension
+        << " modules (version " << q.version << ")"
+        << (q.plausible ? "" : ", not a plausible symbol: " + q.rejection) << ";";
+  }
+  if (!scan.found()) {
+    out << " nothing found (" << scan.lines.size() << " rows read";
+    for (const LinearRead& r : scan.unconfirmed) {
+      out << "; unconfirmed " << formatName(r.format) << " " << r.digits;
+    }
+    for (const QrGeometry& q : scan.rejectedQr) out << "; finder triple rejected: " << q.rejection;
+    if (scan.stretchTried) out << "; contrast-stretched copy tried";
+    out << ")";
+  }
+  std::string text = out.str();
+  if (text.back() == ';') text.pop_back();
+  return text;
+}
+
+std::string describeJson(const std::string& file, int32_t width, int32_t height,
+                         const FrameScan& scan) {
+  return "{\"file\": " + quoted(file) + ", \"width\": " + std::to_string(width) +
+         ", \"height\": " + std::to_string(height) + ", \"found\": " +
+         (scan.found() ? "true" : "false") + ", \"symbols\": " + jsonList(scan.symbols, readJson) +
+         ", \"qr\": " + (scan.hasQr ? qrJson(scan.qr) : "null") +
+         ", \"unconfirmed\": " + jsonList(scan.unconfirmed, readJson) +
+         ", \"rejectedQr\": " + jsonList(scan.rejectedQr, qrJson) +
+         ", \"rowsRead\": " + std::to_string(scan.lines.size()) +
+         ", \"dynamicRange\": " + std::to_string(scan.dynamicRange) +
+         ", \"stretchTried\": " + (scan.stretchTried ? "true" : "false") + "}";
+}
+
+std::string describeJsonError(const std::string& file, const std::string& error) {
+  return "{\"file\": " + quoted(file) + ", \"error\": " + quoted(error) + "}";
+}
+
+}  // namespace kelbar::tools

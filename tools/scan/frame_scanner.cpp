@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 
 #include "binarizer/binarizer.h"
 #include "common/bit_access.h"
@@ -37,6 +38,9 @@ int32_t dynamicRange(const GreyImage& frame, int32_t* low, int32_t* high) {
 }
 
 namespace {
+
+// Rows probed to confirm a 1D read are at least the read's width over this apart.
+constexpr int32_t kConfirmWidthDivisor = 6;
 
 int32_t digitCount(int32_t format) {
   switch (format) {
@@ -150,8 +154,11 @@ bool FrameScanner::scanLines(const Plane& plane, RowSource source, int32_t frame
     toFrame(plane.pass, frameWidth, result[2], y, &read.endX, &read.endY);
 
     Tally* tally = &record(result, y);
-    // Probe rows a few pixels either side until enough of them agree.
-    const int32_t gap = std::max(1, options_.confirmGap);
+    // Probe rows either side until enough of them agree. The distance grows with
+    // the symbol's width: a line of printed text can hold a valid UPC-E over a few
+    // pixels of height, a real symbol's bars are far taller than a sixth of its width.
+    const int32_t width = std::abs(result[2] - result[1]);
+    const int32_t gap = std::max({1, options_.confirmGap, width / kConfirmWidthDivisor});
     const int32_t probes[4] = {y + gap, y - gap, y + 2 * gap, y - 2 * gap};
     for (int32_t p = 0; p < 4 && static_cast<int32_t>(tally->rows.size()) < options_.confirmRows; ++p) {
       const int32_t probe = probes[p];
@@ -175,23 +182,35 @@ bool FrameScanner::scanLines(const Plane& plane, RowSource source, int32_t frame
   return false;
 }
 
-void FrameScanner::locateQr(const Plane& plane, FrameScan& out) {
-  float found[12];
-  if (!findFinderPatterns(plane.width, plane.height, matrix_.data(), options_.denseQr, found)) {
-    return;
+void FrameScanner::locateQr(const Plane& plane, int32_t frameWidth, FrameScan& out) {
+  if (!locateQrOnce(plane, options_.denseQr, frameWidth, out) && !options_.denseQr &&
+      !out.rejectedQr.empty()) {
+    // The sparse scan picked a triple that is no symbol; every third row may find the real one.
+    locateQrOnce(plane, true, frameWidth, out);
   }
+}
+
+bool FrameScanner::locateQrOnce(const Plane& plane, bool dense, int32_t frameWidth, FrameScan& out) {
+  float found[12];
+  if (!findFinderPatterns(plane.width, plane.height, matrix_.data(), dense, found)) return false;
   FinderCentre centres[3];
   for (int k = 0; k < 3; ++k) {
     centres[k] = {found[4 * k], found[4 * k + 1], found[4 * k + 2], found[4 * k + 3]};
+    if (plane.pass.rotated) {
+      // The point (x, y) of the turned copy is (frame width - y, x) of the frame.
+      centres[k].x = static_cast<float>(frameWidth) - found[4 * k + 1];
+      centres[k].y = found[4 * k];
+    }
   }
   QrGeometry geometry = describeQrSymbol(centres, options_.qrLimits);
   if (geometry.plausible || !options_.qrCheck) {
     out.hasQr = true;
     out.qr = geometry;
     out.qrPass = plane.pass;
-  } else {
-    out.rejectedQr.push_back(geometry);
+    return true;
   }
+  out.rejectedQr.push_back(geometry);
+  return false;
 }
 
 FrameScan FrameScanner::scan(const GreyImage& frame) {
@@ -204,16 +223,22 @@ FrameScan FrameScanner::scan(const GreyImage& frame) {
     Plane plane{};
     preparePlane(frame, pass, plane);
     binarize(plane);
-    if (options_.qr && !out.hasQr) locateQr(plane, out);
-    if (options_.formats == 0 || !out.symbols.empty()) return;
-    if (scanLines(plane, RowSource::kBlockBinarizer, frame.width, out)) return;
-    if (options_.rowBinarizer && scanLines(plane, RowSource::kRowBinarizer, frame.width, out)) return;
-    if (!options_.rotate) return;
+    auto scan1D = [&] {
+      return scanLines(plane, RowSource::kBlockBinarizer, frame.width, out) ||
+             (options_.rowBinarizer && scanLines(plane, RowSource::kRowBinarizer, frame.width, out));
+    };
+    if (options_.qr && !out.hasQr) locateQr(plane, frame.width, out);
+    const bool want1D = options_.formats != 0 && out.symbols.empty();
+    if (want1D && scan1D()) return;
+    // Turned a quarter turn, 1D rows cross vertical symbols, and the finder scan
+    // meets other candidates when its upright pick was no symbol.
+    const bool retryQr = options_.qr && !out.hasQr && !out.rejectedQr.empty();
+    if (!options_.rotate || !(want1D || retryQr)) return;
     pass.rotated = true;
     preparePlane(frame, pass, plane);
     binarize(plane);
-    if (scanLines(plane, RowSource::kBlockBinarizer, frame.width, out)) return;
-    if (options_.rowBinarizer) scanLines(plane, RowSource::kRowBinarizer, frame.width, out);
+    if (retryQr) locateQr(plane, frame.width, out);
+    if (want1D) scan1D();
   };
 
   runPasses(PassKind{});

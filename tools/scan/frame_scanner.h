@@ -85,7 +85,8 @@ class FrameScanner {
   void binarize(const Plane& plane);
   bool scanLines(const Plane& plane, RowSource source, int32_t frameWidth, FrameScan& out);
   bool fetchAndDecode(const Plane& plane, RowSource source, int32_t y, int32_t* result);
-  void locateQr(const Plane& plane, FrameScan& out);
+  void locateQr(const Plane& plane, int32_t frameWidth, FrameScan& out);
+  bool locateQrOnce(const Plane& plane, bool dense, int32_t frameWidth, FrameScan& out);
   void preparePlane(const GreyImage& frame, const PassKind& pass, Plane& plane);
 
   ScanOptions options_;

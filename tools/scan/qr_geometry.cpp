@@ -47,7 +47,11 @@ QrGeometry describeQrSymbol(const FinderCentre centres[3], const QrShapeLimits& 
   g.version = (g.dimension - 17) / 4;
 
   // Each check names what a real symbol has and noise rarely does.
-  if (smallest <= 0 || largest > smallest * limits.moduleSizeRatio) {
+  int unconfirmed = 0;
+  for (int k = 0; k < 3; ++k) unconfirmed += centres[k].confirmations < 2.0f;
+  if (unconfirmed > limits.unconfirmedCentres) {
+    g.rejection = "finder patterns seen on one row only";
+  } else if (smallest <= 0 || largest > smallest * limits.moduleSizeRatio) {
     g.rejection = "module sizes disagree";
   } else if (std::min(top, left) < 10.0f * g.moduleSize) {
     g.rejection = "centres too close for a symbol";

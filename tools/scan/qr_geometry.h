@@ -19,7 +19,8 @@ struct QrShapeLimits {
   float moduleSizeRatio = 1.4f;  // largest over smallest centre module size
   float sideMismatch = 0.2f;     // |a - b| / max(a, b) for the two sides at the corner
   float cornerCosine = 0.2f;     // |cos| of the corner angle (0 is a right angle)
-  float dimensionSlack = 1.0f;   // modules the estimate may be off 21 + 4k
+  float dimensionSlack = 1.5f;   // modules the estimate may be off 21 + 4k
+  int unconfirmedCentres = 1;    // centres the finder saw on one row only
 };
 
 struct QrGeometry {

@@ -18,7 +18,8 @@ const char* const kScanOptionsHelp =
     "  --fast              --rows 8, --no-rotate and --no-row-binarizer\n"
     "safeguards against misreads:\n"
     "  --confirm N         rows that must give the same digits (default 2; 1 turns it off)\n"
-    "  --confirm-gap PX    distance of the rows probed to confirm a read (default 3)\n"
+    "  --confirm-gap PX    least distance of the rows probed to confirm a read (default 3;\n"
+    "                      a sixth of the read's width where that is more)\n"
     "  --no-qr-check       report any finder triple, not only one that can be a symbol\n"
     "  --stretch-below N   retry on a contrast-stretched copy when the frame's range is\n"
     "                      below N grey levels (default 64; 0 never)\n";

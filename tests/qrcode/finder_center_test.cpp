@@ -227,6 +227,21 @@ TEST_F(ModuleThreePattern, MergesIntoTheFirstNearbyEntryOfSimilarSize) {
   }
 }
 
+TEST(ConfirmCenter, SizesWithinOnePixelMergeEvenWhenSmall) {
+  // A module-1 pattern (size 1.0) and an entry of size 0.4: the sizes differ
+  // by more than the entry's size, but by no more than one pixel.
+  FinderFrame frame(30, 30);
+  frame.drawFinder(1, 10, 10);
+  CandidateTable table = emptyTable();
+  table.entries[0] = {13.5f, 13.5f, 0.4f, 1.0f};
+  table.entryCount = 1;
+  const Runs runs = moduleRuns(1);
+  ASSERT_TRUE(confirmCenter(frame.bits(), frame.width(), frame.height(), runs.data(), 17, 13,
+                            &table));
+  ASSERT_EQ(table.entryCount, 1);
+  expectEntry(table.entries[0], 13.5f, 13.5f, 0.4f, 2.0f);
+}
+
 TEST_F(ModuleThreePattern, OnlyTheFirstMatchingEntryIsMerged) {
   CandidateTable table = emptyTable();
   table.entries[0] = {50.0f, 50.0f, 3.0f, 1.0f};

@@ -93,12 +93,28 @@ TEST(FindFinderPatterns, FramesGiveExactOutputs) {
       {"pattern at the right edge ends at the width", 84, 100,
        {{2, 10, 10}, {2, 70, 10}, {2, 10, 70}},
        {17, 17, 2, 3, 77, 17, 2, 2, 17, 77, 2, 2}},
-      // Module sizes 4, 2, 2, 2: average 2.5, limit 0.5. The module-2 entries
-      // lie exactly on the limit and stay; the module-4 entry, confirmed six
-      // times, goes.
-      {"outlier module size is removed strictly", 120, 120,
+      // Module sizes 4, 2, 2, 2: average 2.5, limit 0.5. The module-4 entry,
+      // confirmed six times, is removed; that leaves three, so the module-2
+      // entries on the limit are never examined.
+      {"an outlier in module size is removed however often confirmed", 120, 120,
        {{4, 40, 2}, {2, 5, 40}, {2, 80, 40}, {2, 5, 95}},
        {12, 47, 2, 3, 87, 47, 2, 3, 12, 102, 2, 3}},
+      // Sizes 2, 2, 4, 2 in table order: the first entry, 0.5 from the
+      // average, is examined before the outlier and stays.
+      {"an entry exactly on the size limit stays", 120, 120,
+       {{2, 5, 5}, {2, 80, 5}, {4, 40, 46}, {2, 5, 90}},
+       {12, 12, 2, 2, 87, 12, 2, 2, 12, 97, 2, 3}},
+      // Centres (17, 17) and (37, 25) give a jump of (20 - 8) >> 1 = 6, not
+      // beyond the centre run of 6: the scan goes on in step 2 and merges the
+      // second pattern once more, with only two entries not yet enough to stop.
+      {"a jump no longer than the centre run is not taken", 100, 100,
+       {{2, 10, 10}, {2, 30, 18}, {2, 10, 70}},
+       {17, 17, 2, 3, 37, 25, 2, 3, 17, 77, 2, 2}},
+      // The right-edge patterns are confirmed at the ends of rows 20, 24, 28
+      // (step 4, their first run) and 60, 64; the last of these ends the search.
+      {"end-of-row confirmations step by the first run and may stop the search", 100, 100,
+       {{4, 72, 10}, {4, 10, 50}, {4, 72, 50}},
+       {86, 24, 4, 3, 24, 64, 4, 2, 86, 64, 4, 2}},
   };
   for (const auto& c : cases) {
     FinderFrame frame(c.width, c.height);
@@ -119,19 +135,26 @@ TEST(FindFinderPatterns, TwoPatternsLeaveTheOutputUntouched) {
 }
 
 TEST(FindFinderPatterns, MoreThanThreeAreSortedByConfirmations) {
-  // Five entries of module size 2 counted 2, 2, 1, 3, 3: the two counted three
-  // times come first in either order, then one of those counted twice.
-  const FinderFrame frame = frameWith(
-      160, 160, {{2, 5, 5}, {2, 60, 5}, {2, 120, 5}, {2, 5, 80}, {2, 60, 80}});
-  Output output;
-  ASSERT_TRUE(find(frame, &output));
-  const std::array<float, 4> a = {12, 87, 2, 3}, b = {67, 87, 2, 3};
-  const std::array<float, 4> c = {12, 12, 2, 2}, d = {67, 12, 2, 2};
-  const std::array<float, 4> first = {output[0], output[1], output[2], output[3]};
-  const std::array<float, 4> second = {output[4], output[5], output[6], output[7]};
-  const std::array<float, 4> third = {output[8], output[9], output[10], output[11]};
-  EXPECT_TRUE((first == a && second == b) || (first == b && second == a));
-  EXPECT_TRUE(third == c || third == d);
+  // Entries counted 2, 2, 1, 3, 3 in table order: the two counted three times
+  // come first in either order, then one of those counted twice. The third
+  // pattern, counted once (the row jump abandons its row), has module 2 in the
+  // first frame; with module 3 in the second it is removed as an outlier and
+  // four entries are left to sort.
+  using Record = std::array<float, 4>;
+  const Record a = {12, 87, 2, 3}, b = {67, 87, 2, 3};
+  const Record c = {12, 12, 2, 2}, d = {67, 12, 2, 2};
+  for (int32_t thirdModule : {2, 3}) {
+    SCOPED_TRACE(thirdModule);
+    const FinderFrame frame = frameWith(
+        160, 160, {{2, 5, 5}, {2, 60, 5}, {thirdModule, 120, 5}, {2, 5, 80}, {2, 60, 80}});
+    Output output;
+    ASSERT_TRUE(find(frame, &output));
+    const Record first = {output[0], output[1], output[2], output[3]};
+    const Record second = {output[4], output[5], output[6], output[7]};
+    const Record third = {output[8], output[9], output[10], output[11]};
+    EXPECT_TRUE((first == a && second == b) || (first == b && second == a));
+    EXPECT_TRUE(third == c || third == d);
+  }
 }
 
 TEST(FindFinderPatterns, TallFrameSamplesEveryFourthRowUnlessDense) {

@@ -1,1 +1,88 @@
-// placeholder, filled in by its worker
+#include "oned/row_decoder.h"
+
+#include <cstring>
+
+#include "oned/guards_and_digits.h"
+#include "oned/symbol_decoder.h"
+#include "oned/upc_ean_pattern_table.h"
+#include "oned/upc_ean_reader.h"
+
+namespace kelbar {
+
+namespace {
+
+// Writes a RowDecodeResult. Digit slots beyond the format's digits (11-15 after
+// EAN-8 and UPC-E) are 0, whatever an earlier attempt left in the buffer.
+bool report(int32_t format, int32_t leftX, int32_t rightX, const char16_t* digits,
+            int32_t* output) {
+  const int32_t digitCount = (format == kFormatEan8 || format == kFormatUpcE) ? 8 : kMaxSymbolDigits;
+  output[0] = format;
+  output[1] = leftX;
+  output[2] = rightX;
+  for (int32_t i = 0; i < kMaxSymbolDigits; ++i) {
+    output[3 + i] = i < digitCount ? digits[i] - u'0' : 0;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool scanRowForSymbol(const uint8_t* row, int32_t rowEnd, int32_t formats, int32_t* output) {
+  char16_t digits[kMaxSymbolDigits] = {};
+  int32_t guard[2];
+  int32_t searchStart = 0;
+  while (locateGuard(row, rowEnd, searchStart, false, upcEanPatternTable + kOuterGuard,
+                     kOuterGuardLength, guard)) {
+    const int32_t g0 = guard[0];
+    const int32_t g1 = guard[1];
+    // Whatever happens at this guard, the next search begins at its end.
+    searchStart = g1;
+
+    // The leading quiet zone is as wide as the guard, cut at pixel 0.
+    const int32_t quietStart = g0 - (g1 - g0) > 0 ? g0 - (g1 - g0) : 0;
+    bool quiet = true;
+    for (int32_t x = quietStart; x < g0 && quiet; ++x) quiet = row[x] == 0;
+    if (!quiet) continue;
+
+    const int32_t leftX = g0 + ((g1 - g0) >> 1);
+    if (formats & (kFormatEan13 | kFormatUpcA)) {
+      const int32_t r = decodeSymbol(row, rowEnd, kFormatEan13, g1, digits);
+      if (r >= 0) {
+        // UPC-A is EAN-13 with a leading 0; the check digit stays in slot 12 too.
+        if ((formats & kFormatUpcA) && digits[0] == u'0') {
+          std::memmove(digits, digits + 1, 12 * sizeof(char16_t));
+          return report(kFormatUpcA, leftX, r, digits, output);
+        }
+        if (formats & kFormatEan13) return report(kFormatEan13, leftX, r, digits, output);
+      }
+    }
+    if (formats & kFormatEan8) {
+      const int32_t r = decodeSymbol(row, rowEnd, kFormatEan8, g1, digits);
+      if (r >= 0) return report(kFormatEan8, leftX, r, digits, output);
+    }
+    if (formats & kFormatUpcE) {
+      const int32_t r = decodeSymbol(row, rowEnd, kFormatUpcE, g1, digits);
+      if (r >= 0) return report(kFormatUpcE, leftX, r, digits, output);
+    }
+  }
+  return false;
+}
+
+bool decodeRow(uint8_t* row, int32_t width, int32_t formats, bool tryReverse, int32_t* output) {
+  if (scanRowForSymbol(row, width, formats, output)) return true;
+  if (!tryReverse) return false;
+  // The second pass reads the row mirrored in place; the row is left mirrored,
+  // and the caller releases it without copy-back.
+  for (int32_t i = 0; i < (width >> 1); ++i) {
+    const uint8_t t = row[i];
+    row[i] = row[width - 1 - i];
+    row[width - 1 - i] = t;
+  }
+  if (!scanRowForSymbol(row, width, formats, output)) return false;
+  // Positions between pixels mirror to width - x.
+  output[1] = width - output[1];
+  output[2] = width - output[2];
+  return true;
+}
+
+}  // namespace kelbar

@@ -1,1 +1,90 @@
-// placeholder, filled in by its worker
+#include "oned/run_pattern.h"
+
+namespace kelbar {
+
+bool recordPattern(const uint8_t* row, int32_t firstPixel, int32_t rowEnd, int32_t* counters,
+                   int32_t runCount) {
+  if (runCount < 1 || firstPixel < 0 || firstPixel >= rowEnd) return false;
+  for (int32_t k = 0; k < runCount; ++k) counters[k] = 0;
+  bool black = row[firstPixel] != 0;
+  int32_t p = 0;
+  for (int32_t x = firstPixel; x < rowEnd; ++x) {
+    if ((row[x] != 0) == black) {
+      ++counters[p];
+      continue;
+    }
+    // The pixel at x begins the run after the current one.
+    if (++p == runCount) return true;
+    counters[p] = 1;
+    black = !black;
+  }
+  // The row's end cuts the last run short; any earlier run is a failure.
+  return p == runCount - 1;
+}
+
+namespace {
+
+// The scores are defined by 32-bit formulas that stay inside 32 bits only for
+// totals below 2^23 pixels, widths below 2^23 modules and maxBarVariance below
+// 2^23. Here they are evaluated in 64 bits, exactly wherever the 32-bit forms
+// are, and the bounds below keep every 64-bit intermediate in range.
+
+// More pixels than any row can hold.
+constexpr int64_t kMaxTotal = 2147483647;
+// Wider than any width that a 32-bit unit product survives; also keeps
+// width * unit below 2^62.
+constexpr int64_t kMaxWidth = int64_t{1} << 23;
+// A tolerance of 2^23 / 256 = 32768 modules per run already admits every run of
+// a sane pattern; larger values act as this one.
+constexpr int64_t kMaxBarVarianceCap = int64_t{1} << 23;
+
+int64_t absolute(int64_t v) { return v < 0 ? -v : v; }
+
+}  // namespace
+
+int32_t patternMatchVariance(const int32_t* counters, const int32_t* pattern, int32_t runCount,
+                             int32_t maxBarVariance) {
+  if (runCount < 1) return kNoMatch;
+  int64_t total = 0;
+  int64_t modules = 0;
+  int64_t widest = 0;
+  for (int32_t k = 0; k < runCount; ++k) {
+    total += counters[k];
+    modules += pattern[k];
+    if (absolute(pattern[k]) > widest) widest = absolute(pattern[k]);
+  }
+  // Fewer pixels than modules can never match; nor can an empty pattern.
+  if (modules <= 0 || total < modules) return kNoMatch;
+  // The unit is at least one pixel per module (256), so a negative tolerance
+  // rejects every run.
+  if (maxBarVariance < 0) return kNoMatch;
+  if (total > kMaxTotal || widest > kMaxWidth) return kNoMatch;
+
+  const int64_t unit = (total << 8) / modules;  // <= 2^39
+
+  // Runs of the same colour and the same width must agree to within three
+  // quarters of a module.
+  const int64_t pairThreshold = (3 * unit) >> 2;
+  for (int32_t i = 0; i < runCount; ++i) {
+    for (int32_t j = i + 2; j < runCount; j += 2) {
+      if (pattern[i] != pattern[j]) continue;
+      if (absolute(int64_t{counters[i]} - counters[j]) * 256 >= pairThreshold) return kNoMatch;
+    }
+  }
+
+  const int64_t tolerance = maxBarVariance < kMaxBarVarianceCap ? maxBarVariance
+                                                                : kMaxBarVarianceCap;
+  const int64_t limit = (unit * tolerance) >> 8;  // <= 2^54
+  int64_t sum = 0;
+  for (int32_t k = 0; k < runCount; ++k) {
+    const int64_t deviation = absolute(int64_t{counters[k]} * 256 - pattern[k] * unit);
+    if (deviation > limit) return kNoMatch;
+    sum += deviation;
+    // The score would reach the no-match value anyway; stopping here also
+    // keeps the sum below 2^63.
+    if (sum >= int64_t{kNoMatch} * total) return kNoMatch;
+  }
+  return static_cast<int32_t>(sum / total);
+}
+
+}  // namespace kelbar

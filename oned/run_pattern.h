@@ -8,12 +8,15 @@ namespace kelbar {
 constexpr int32_t kNoMatch = 2147483647;
 
 // Measures runCount consecutive runs from firstPixel (reading pixels below
-// rowEnd only) into counters; true when all runs were measured.
+// rowEnd only) into counters; true when all runs were measured. runCount < 1,
+// firstPixel < 0 and firstPixel >= rowEnd give false and write nothing.
 bool recordPattern(const uint8_t* row, int32_t firstPixel, int32_t rowEnd, int32_t* counters,
                    int32_t runCount);
 
 // Scores counters[0 .. runCount - 1] against pattern widths in modules:
-// 0 for a perfect fit, kNoMatch when the runs do not fit.
+// 0 for a perfect fit, kNoMatch when the runs do not fit. runCount < 1 and
+// widths summing to 0 or less give kNoMatch; any values are safe (see the
+// bounds in run_pattern.cpp).
 int32_t patternMatchVariance(const int32_t* counters, const int32_t* pattern, int32_t runCount,
                              int32_t maxBarVariance);
 

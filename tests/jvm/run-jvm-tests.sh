@@ -18,7 +18,7 @@ set +e
 java -Xcheck:jni -Djava.library.path="$lib_dir" \
   -jar "$java_dir/junit-platform-console-standalone.jar" \
   --class-path "$work/classes" --select-package com.quorvan.kelbar.nativetest \
-  --disable-banner --details=tree >"$work/output.txt" 2>&1
+  --disable-banner --disable-ansi-colors --details=tree >"$work/output.txt" 2>&1
 status=$?
 set -e
 cat "$work/output.txt"

@@ -24,7 +24,7 @@ soname=$("$readelf" -dW "$lib" | sed -n 's/.*(SONAME).*\[\(.*\)\].*/\1/p')
 [ "$soname" = "libkelbar-new.so" ] || problem "SONAME is '$soname'"
 
 # Defined dynamic symbols: the ten exports and nothing else.
-exports=$("$readelf" --dyn-syms -W "$lib" | awk '$7 != "UND" && $5 != "LOCAL" && $8 != "" {print $8}' | sed 's/@.*//' | sort -u)
+exports=$("$readelf" --dyn-syms -W "$lib" | awk '$1 ~ /^[0-9]+:$/ && $7 != "UND" && $5 != "LOCAL" && $8 != "" {print $8}' | sed 's/@.*//' | sort -u)
 [ "$exports" = "$expected" ] || problem "exported symbols differ:
 $(diff <(echo "$expected") <(echo "$exports") || true)"
 if "$readelf" -sW "$lib" | grep -q -w JNI_OnLoad; then problem "JNI_OnLoad present"; fi

@@ -58,9 +58,8 @@ bool firstTwoConfirmed(const CandidateTable& table, const CenterCandidate** firs
   return true;
 }
 
-// Half of how much further apart two centres are across than down: the rows
-// between two patterns of one symbol that hold no further centre. The
-// difference is taken in double precision.
+// The one-time row jump: half of how much further apart two confirmed centres
+// lie across than down, the difference taken in double precision.
 int64_t rowJump(const CenterCandidate& f, const CenterCandidate& s) {
   const double d = static_cast<double>(std::fabs(f.x - s.x)) -
                    static_cast<double>(std::fabs(f.y - s.y));

@@ -50,7 +50,7 @@ bool scanRowForSymbol(const uint8_t* row, int32_t rowEnd, int32_t formats, int32
       if (r >= 0) {
         // UPC-A is EAN-13 with a leading 0; the check digit stays in slot 12 too.
         if ((formats & kFormatUpcA) && digits[0] == u'0') {
-          std::memmove(digits, digits + 1, 12 * sizeof(char16_t));
+          std::memmove(digits, digits + 1, (kMaxSymbolDigits - 1) * sizeof(char16_t));
           return report(kFormatUpcA, leftX, r, digits, output);
         }
         if (formats & kFormatEan13) return report(kFormatEan13, leftX, r, digits, output);

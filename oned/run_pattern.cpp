@@ -24,18 +24,19 @@ bool recordPattern(const uint8_t* row, int32_t firstPixel, int32_t rowEnd, int32
 
 namespace {
 
-// The scores are defined by 32-bit formulas that stay inside 32 bits only for
-// totals below 2^23 pixels, widths below 2^23 modules and maxBarVariance below
-// 2^23. Here they are evaluated in 64 bits, exactly wherever the 32-bit forms
-// are, and the bounds below keep every 64-bit intermediate in range.
+// The score is defined by 32-bit formulas. They overflow for totals of 2^23
+// pixels and more, for widths above 2^23 modules (a unit is at least 256) and
+// for maxBarVariance of 2^23 and more, and unit * maxBarVariance overflows long
+// before. Here they are evaluated in 64 bits, which gives the 32-bit result
+// wherever that does not overflow; the bounds below cut in only where it would,
+// and keep every 64-bit intermediate in range.
 
-// More pixels than any row can hold.
+// More pixels than any row can hold: unit <= 2^39.
 constexpr int64_t kMaxTotal = 2147483647;
-// Wider than any width that a 32-bit unit product survives; also keeps
-// width * unit below 2^62.
+// Keeps width * unit within 2^62.
 constexpr int64_t kMaxWidth = int64_t{1} << 23;
 // A tolerance of 2^23 / 256 = 32768 modules per run already admits every run of
-// a sane pattern; larger values act as this one.
+// a sane pattern; larger values act as this one. Keeps the limit within 2^54.
 constexpr int64_t kMaxBarVarianceCap = int64_t{1} << 23;
 
 int64_t absolute(int64_t v) { return v < 0 ? -v : v; }
@@ -60,7 +61,7 @@ int32_t patternMatchVariance(const int32_t* counters, const int32_t* pattern, in
   if (maxBarVariance < 0) return kNoMatch;
   if (total > kMaxTotal || widest > kMaxWidth) return kNoMatch;
 
-  const int64_t unit = (total << 8) / modules;  // <= 2^39
+  const int64_t unit = (total << 8) / modules;
 
   // Runs of the same colour and the same width must agree to within three
   // quarters of a module.
@@ -74,7 +75,7 @@ int32_t patternMatchVariance(const int32_t* counters, const int32_t* pattern, in
 
   const int64_t tolerance = maxBarVariance < kMaxBarVarianceCap ? maxBarVariance
                                                                 : kMaxBarVarianceCap;
-  const int64_t limit = (unit * tolerance) >> 8;  // <= 2^54
+  const int64_t limit = (unit * tolerance) >> 8;
   int64_t sum = 0;
   for (int32_t k = 0; k < runCount; ++k) {
     const int64_t deviation = absolute(int64_t{counters[k]} * 256 - pattern[k] * unit);

@@ -17,10 +17,10 @@ struct DigitsEnd {
 constexpr int32_t kHalfDigits = 6;
 constexpr int32_t kUpcADigits = 12;
 
-// Matches count digits from x into digits[0 .. count - 1]; with parityMask it
+// Reads count digits from x into digits[0 .. count - 1]; with parityMask it
 // matches against both sets and sets one mask bit per set-B digit, first digit
 // highest. False when a digit does not match.
-bool matchDigits(const uint8_t* row, int32_t rowEnd, int32_t count, char16_t* digits,
+bool readDigits(const uint8_t* row, int32_t rowEnd, int32_t count, char16_t* digits,
                  int32_t* parityMask, DigitsEnd* end) {
   const int32_t patternCount = parityMask ? kAllDigitPatternCount : kSetADigitPatternCount;
   int32_t range[2];
@@ -91,24 +91,24 @@ bool upcEChecksumHolds(const char16_t* digits) {
 
 bool decodeEan13Digits(const uint8_t* row, int32_t rowEnd, char16_t* digits, DigitsEnd* end) {
   int32_t parityMask = 0;
-  if (!matchDigits(row, rowEnd, kHalfDigits, digits + 1, &parityMask, end)) return false;
+  if (!readDigits(row, rowEnd, kHalfDigits, digits + 1, &parityMask, end)) return false;
   // The first digit is carried only by the parity of the left half.
   int32_t first = 0;
   while (first < 10 && upcEanPatternTable[kEan13FirstDigitParity + first] != parityMask) ++first;
   if (first == 10) return false;
   digits[0] = static_cast<char16_t>(u'0' + first);
   return skipMiddleGuard(row, rowEnd, end) &&
-         matchDigits(row, rowEnd, kHalfDigits, digits + 7, nullptr, end);
+         readDigits(row, rowEnd, kHalfDigits, digits + 7, nullptr, end);
 }
 
 bool decodeEan8Digits(const uint8_t* row, int32_t rowEnd, char16_t* digits, DigitsEnd* end) {
-  return matchDigits(row, rowEnd, 4, digits, nullptr, end) && skipMiddleGuard(row, rowEnd, end) &&
-         matchDigits(row, rowEnd, 4, digits + 4, nullptr, end);
+  return readDigits(row, rowEnd, 4, digits, nullptr, end) && skipMiddleGuard(row, rowEnd, end) &&
+         readDigits(row, rowEnd, 4, digits + 4, nullptr, end);
 }
 
 bool decodeUpcEDigits(const uint8_t* row, int32_t rowEnd, char16_t* digits, DigitsEnd* end) {
   int32_t parityMask = 0;
-  if (!matchDigits(row, rowEnd, kHalfDigits, digits + 1, &parityMask, end)) return false;
+  if (!readDigits(row, rowEnd, kHalfDigits, digits + 1, &parityMask, end)) return false;
   // Number system and check digit are carried only by the parity.
   for (int32_t entry = 0; entry < 20; ++entry) {
     if (upcEanPatternTable[kUpcEParity + entry] == parityMask) {

@@ -37,6 +37,46 @@ int32_t dynamicRange(const GreyImage& frame, int32_t* low, int32_t* high) {
   return hi - lo;
 }
 
+float noiseLevel(const GreyImage& frame) {
+  const int32_t w = frame.width;
+  const int32_t h = frame.height;
+  if (w < 3 || h < 3) return 0;
+  // The kernel 1 -2 1 / -2 4 -2 / 1 -2 1 cancels flat areas and straight ramps,
+  // so its mean magnitude measures the noise; every other row is enough.
+  int64_t sum = 0;
+  int64_t count = 0;
+  for (int32_t y = 1; y + 1 < h; y += 2) {
+    const uint8_t* up = &frame.pixels[static_cast<size_t>(y - 1) * w];
+    const uint8_t* mid = up + w;
+    const uint8_t* down = mid + w;
+    for (int32_t x = 1; x + 1 < w; ++x) {
+      const int32_t v = up[x - 1] - 2 * up[x] + up[x + 1] - 2 * mid[x - 1] + 4 * mid[x] -
+                        2 * mid[x + 1] + down[x - 1] - 2 * down[x] + down[x + 1];
+      sum += v < 0 ? -v : v;
+    }
+    count += w - 2;
+  }
+  return count == 0 ? 0 : 1.2533141f * static_cast<float>(sum) / (6.0f * static_cast<float>(count));
+}
+
+void smoothFrame(std::vector<uint8_t>& pixels, int32_t width, int32_t height) {
+  std::vector<uint16_t> across(pixels.size());
+  for (int32_t y = 0; y < height; ++y) {
+    const uint8_t* row = &pixels[static_cast<size_t>(y) * width];
+    uint16_t* out = &across[static_cast<size_t>(y) * width];
+    for (int32_t x = 0; x < width; ++x) {
+      out[x] = static_cast<uint16_t>(row[x > 0 ? x - 1 : 0] + 2 * row[x] + row[x + 1 < width ? x + 1 : x]);
+    }
+  }
+  for (int32_t y = 0; y < height; ++y) {
+    const uint16_t* up = &across[static_cast<size_t>(y > 0 ? y - 1 : 0) * width];
+    const uint16_t* mid = &across[static_cast<size_t>(y) * width];
+    const uint16_t* down = &across[static_cast<size_t>(y + 1 < height ? y + 1 : y) * width];
+    uint8_t* out = &pixels[static_cast<size_t>(y) * width];
+    for (int32_t x = 0; x < width; ++x) out[x] = static_cast<uint8_t>((up[x] + 2 * mid[x] + down[x] + 8) >> 4);
+  }
+}
+
 namespace {
 
 // Rows probed to confirm a 1D read are at least the read's width over this apart.
@@ -70,8 +110,26 @@ void toFrame(const PassKind& pass, int32_t frameWidth, int32_t x, int32_t line, 
 
 }  // namespace
 
+void FrameScanner::prepareSource(const GreyImage& frame, const PassKind& pass) {
+  if (!pass.stretched && !pass.smoothed) return;
+  adjusted_ = frame.pixels;
+  if (pass.stretched) {
+    int32_t low = 0;
+    int32_t high = 0;
+    dynamicRange(frame, &low, &high);
+    if (high > low) {
+      std::array<uint8_t, 256> map{};
+      for (int32_t v = 0; v < 256; ++v) {
+        map[v] = static_cast<uint8_t>(std::clamp((v - low) * 255 / (high - low), 0, 255));
+      }
+      for (uint8_t& v : adjusted_) v = map[v];
+    }
+  }
+  if (pass.smoothed) smoothFrame(adjusted_, frame.width, frame.height);
+}
+
 void FrameScanner::preparePlane(const GreyImage& frame, const PassKind& pass, Plane& plane) {
-  const uint8_t* source = pass.stretched ? stretched_.data() : frame.pixels.data();
+  const uint8_t* source = pass.stretched || pass.smoothed ? adjusted_.data() : frame.pixels.data();
   plane.pass = pass;
   if (!pass.rotated) {
     plane.luminance = source;
@@ -79,11 +137,10 @@ void FrameScanner::preparePlane(const GreyImage& frame, const PassKind& pass, Pl
     plane.height = frame.height;
     return;
   }
-  std::vector<uint8_t>& turned = pass.stretched ? stretchedRotated_ : rotated_;
-  turned.resize(frame.pixels.size());
+  rotated_.resize(frame.pixels.size());
   // The whole frame, from its top-right sample: frame columns become rows.
-  copyRotated(source, turned.data(), frame.width - 1, frame.width, frame.height, frame.width);
-  plane.luminance = turned.data();
+  copyRotated(source, rotated_.data(), frame.width - 1, frame.width, frame.height, frame.width);
+  plane.luminance = rotated_.data();
   plane.width = frame.height;
   plane.height = frame.width;
 }
@@ -241,28 +298,39 @@ FrameScan FrameScanner::scan(const GreyImage& frame) {
     if (want1D) scan1D();
   };
 
+  auto missing = [&] {
+    return (options_.formats != 0 && out.symbols.empty()) || (options_.qr && !out.hasQr);
+  };
+  auto runAdjusted = [&](const PassKind& pass) {
+    prepareSource(frame, pass);
+    runPasses(pass);
+  };
   runPasses(PassKind{});
-  const bool missing = (options_.formats != 0 && out.symbols.empty()) || (options_.qr && !out.hasQr);
   // The block binarizer leaves a block of small spread white, so a faint symbol
   // vanishes; spread the frame's range over 0-255 and look again.
-  if (missing && out.dynamicRange < options_.stretchBelow && high > low) {
+  const bool narrow = out.dynamicRange < options_.stretchBelow && high > low;
+  if (missing() && narrow) {
     out.stretchTried = true;
-    std::array<uint8_t, 256> map{};
-    for (int32_t v = 0; v < 256; ++v) {
-      map[v] = static_cast<uint8_t>(std::clamp((v - low) * 255 / (high - low), 0, 255));
-    }
-    stretched_.resize(frame.pixels.size());
-    std::transform(frame.pixels.begin(), frame.pixels.end(), stretched_.begin(),
-                   [&](uint8_t v) { return map[v]; });
     PassKind pass;
     pass.stretched = true;
-    runPasses(pass);
+    runAdjusted(pass);
+  }
+  // Noise turns the block binarizer's flat areas into speckle, where the finder
+  // scan meets more false candidates than its table holds; smooth and look again.
+  if (missing() && options_.denoiseAbove > 0 &&
+      (out.noise = noiseLevel(frame)) >= static_cast<float>(options_.denoiseAbove)) {
+    out.smoothTried = true;
+    PassKind pass;
+    pass.stretched = narrow;
+    pass.smoothed = true;
+    runAdjusted(pass);
   }
   return out;
 }
 
 GreyImage FrameScanner::binarizedView(const GreyImage& frame, const PassKind& pass) {
   Plane plane{};
+  prepareSource(frame, pass);
   preparePlane(frame, pass, plane);
   binarize(plane);
   GreyImage view;

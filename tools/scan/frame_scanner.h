@@ -25,6 +25,7 @@ struct ScanOptions {
   bool qrCheck = true;         // report a finder triple only when it can be a symbol
   QrShapeLimits qrLimits;
   int32_t stretchBelow = 64;   // dynamic range under which a stretched copy is scanned; 0 = never
+  int32_t denoiseAbove = 4;    // noise level (grey levels) from which a smoothed copy is scanned; 0 = never
 };
 
 enum class RowSource { kBlockBinarizer, kRowBinarizer };
@@ -33,6 +34,7 @@ enum class RowSource { kBlockBinarizer, kRowBinarizer };
 struct PassKind {
   bool rotated = false;    // turned a quarter turn counter-clockwise
   bool stretched = false;  // contrast-stretched
+  bool smoothed = false;   // smoothed against noise
 };
 
 struct LinearRead {
@@ -62,6 +64,8 @@ struct FrameScan {
   std::vector<ScannedLine> lines;
   int32_t dynamicRange = 0;             // luminance spread between the 1st and 99th percentile
   bool stretchTried = false;
+  float noise = -1;                     // estimated noise sigma in grey levels, -1 when not needed
+  bool smoothTried = false;
   bool found() const { return !symbols.empty() || hasQr; }
 };
 
@@ -87,15 +91,23 @@ class FrameScanner {
   bool fetchAndDecode(const Plane& plane, RowSource source, int32_t y, int32_t* result);
   void locateQr(const Plane& plane, int32_t frameWidth, FrameScan& out);
   bool locateQrOnce(const Plane& plane, bool dense, int32_t frameWidth, FrameScan& out);
+  void prepareSource(const GreyImage& frame, const PassKind& pass);
   void preparePlane(const GreyImage& frame, const PassKind& pass, Plane& plane);
 
   ScanOptions options_;
-  std::vector<uint8_t> rotated_, stretched_, stretchedRotated_;
+  std::vector<uint8_t> adjusted_, rotated_;  // the stretched or smoothed frame, a turned copy
   std::vector<uint8_t> blockScratch_, row_;
   std::vector<int32_t> matrix_;
 };
 
 // The spread of the frame's luminance between its 1st and 99th percentile.
 int32_t dynamicRange(const GreyImage& frame, int32_t* low, int32_t* high);
+
+// The standard deviation of the frame's pixel noise, estimated from a Laplacian
+// difference that flat areas and straight edges hardly feed.
+float noiseLevel(const GreyImage& frame);
+
+// Smooths a frame in place with the 3 x 3 binomial kernel (1 2 1 by 1 2 1).
+void smoothFrame(std::vector<uint8_t>& pixels, int32_t width, int32_t height);
 
 }  // namespace kelbar::tools

@@ -22,7 +22,9 @@ const char* const kScanOptionsHelp =
     "                      a sixth of the read's width where that is more)\n"
     "  --no-qr-check       report any finder triple, not only one that can be a symbol\n"
     "  --stretch-below N   retry on a contrast-stretched copy when the frame's range is\n"
-    "                      below N grey levels (default 64; 0 never)\n";
+    "                      below N grey levels (default 64; 0 never)\n"
+    "  --denoise-above N   retry on a smoothed copy when the frame's noise is N grey\n"
+    "                      levels or more (default 4; 0 never)\n";
 
 namespace {
 
@@ -91,6 +93,8 @@ OptionParse parseScanOption(int argc, char** argv, int& i, ScanOptions& options,
     options.qrCheck = false;
   } else if (arg == "--stretch-below") {
     if (!takeValue() || !parseInt(value, 0, 256, &options.stretchBelow)) return bad("--stretch-below takes 0 to 256");
+  } else if (arg == "--denoise-above") {
+    if (!takeValue() || !parseInt(value, 0, 255, &options.denoiseAbove)) return bad("--denoise-above takes 0 to 255");
   } else {
     return OptionParse::kNotScanOption;
   }

@@ -33,6 +33,7 @@ std::string passName(const PassKind& pass, RowSource source) {
   std::string name = source == RowSource::kBlockBinarizer ? "block binarizer" : "row binarizer";
   if (pass.rotated) name += ", quarter turn";
   if (pass.stretched) name += ", stretched";
+  if (pass.smoothed) name += ", smoothed";
   return name;
 }
 
@@ -94,6 +95,7 @@ std::string describePlain(const std::string& file, const FrameScan& scan) {
     }
     for (const QrGeometry& q : scan.rejectedQr) out << "; finder triple rejected: " << q.rejection;
     if (scan.stretchTried) out << "; contrast-stretched copy tried";
+    if (scan.smoothTried) out << "; smoothed copy tried";
     out << ")";
   }
   std::string text = out.str();
@@ -111,7 +113,9 @@ std::string describeJson(const std::string& file, int32_t width, int32_t height,
          ", \"rejectedQr\": " + jsonList(scan.rejectedQr, qrJson) +
          ", \"rowsRead\": " + std::to_string(scan.lines.size()) +
          ", \"dynamicRange\": " + std::to_string(scan.dynamicRange) +
-         ", \"stretchTried\": " + (scan.stretchTried ? "true" : "false") + "}";
+         ", \"noise\": " + number(scan.noise) +
+         ", \"stretchTried\": " + (scan.stretchTried ? "true" : "false") +
+         ", \"smoothTried\": " + (scan.smoothTried ? "true" : "false") + "}";
 }
 
 std::string describeJsonError(const std::string& file, const std::string& error) {

@@ -1,0 +1,26 @@
+#pragma once
+// Line charts drawn straight into an RGB image, for the yardstick's PNG.
+#include <string>
+#include <vector>
+
+#include "tools/scan/grey_image.h"
+
+namespace kelbar::tools {
+
+struct PlotSeries {
+  std::string name;
+  uint8_t r, g, b;
+  bool dashed = false;
+  std::vector<float> x, y;
+};
+
+struct PlotPanel {
+  std::string title, xLabel, yLabel;
+  float xMin = 0, xMax = 1, yMin = 0, yMax = 1;
+  std::vector<PlotSeries> series;
+};
+
+// Panels side by side, each with axes, grid, ticks, its lines and a legend.
+RgbImage drawPanels(const std::vector<PlotPanel>& panels, int32_t panelWidth, int32_t panelHeight);
+
+}  // namespace kelbar::tools

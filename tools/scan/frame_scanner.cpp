@@ -216,8 +216,13 @@ bool FrameScanner::scanLines(const Plane& plane, RowSource source, int32_t frame
     // pixels of height, a real symbol's bars are far taller than a sixth of its width.
     const int32_t width = std::abs(result[2] - result[1]);
     const int32_t gap = std::max({1, options_.confirmGap, width / kConfirmWidthDivisor});
+    // Only rows that far from this one count, also rows the scan itself read.
+    auto agreeing = [&](const Tally& t) {
+      return 1 + static_cast<int32_t>(std::count_if(t.rows.begin(), t.rows.end(),
+                                                    [&](int32_t r) { return std::abs(r - y) >= gap; }));
+    };
     const int32_t probes[4] = {y + gap, y - gap, y + 2 * gap, y - 2 * gap};
-    for (int32_t p = 0; p < 4 && static_cast<int32_t>(tally->rows.size()) < options_.confirmRows; ++p) {
+    for (int32_t p = 0; p < 4 && agreeing(*tally) < options_.confirmRows; ++p) {
       const int32_t probe = probes[p];
       if (probe < 0 || probe >= h) continue;
       int32_t again[kRowDecodeResultSize];
@@ -226,7 +231,7 @@ bool FrameScanner::scanLines(const Plane& plane, RowSource source, int32_t frame
       record(again, probe);
       tally = &tallies[index];  // recording may have moved the tallies
     }
-    read.agreeingRows = static_cast<int32_t>(tally->rows.size());
+    read.agreeingRows = agreeing(*tally);
     if (read.agreeingRows >= options_.confirmRows) {
       out.symbols.push_back(read);
       return true;

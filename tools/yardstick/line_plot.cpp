@@ -59,7 +59,7 @@ class Painter {
 
 std::string tick(float v) {
   char text[16];
-  std::snprintf(text, sizeof text, v == std::floor(v) ? "%.0f" : "%.2g", v);
+  std::snprintf(text, sizeof text, v == std::floor(v) ? "%.0f" : "%.2f", v);
   return text;
 }
 
@@ -75,24 +75,26 @@ RgbImage drawPanels(const std::vector<PlotPanel>& panels, int32_t panelWidth, in
     const PlotPanel& panel = panels[p];
     const float left = static_cast<float>(p * panelWidth + 80);
     const float right = static_cast<float>((p + 1) * panelWidth - 30);
-    const float top = 50;
+    const float top = 64;
     const float bottom = static_cast<float>(panelHeight - 70);
     auto px = [&](float x) { return left + (x - panel.xMin) / (panel.xMax - panel.xMin) * (right - left); };
     auto py = [&](float y) { return bottom - (y - panel.yMin) / (panel.yMax - panel.yMin) * (bottom - top); };
 
-    paint.text(left, 15, panel.title);
+    paint.text(left, 8, panel.title, 3);
     for (int32_t i = 0; i <= 5; ++i) {
       const float yv = panel.yMin + (panel.yMax - panel.yMin) * i / 5;
       paint.line(left, py(yv), right, py(yv), 225, 225, 225, 1);
       paint.text(left - 45, py(yv) - 6, tick(yv));
-      const float xv = panel.xMin + (panel.xMax - panel.xMin) * i / 5;
+    }
+    // Ticks where the measurements are.
+    for (float xv : panel.series.empty() ? std::vector<float>{} : panel.series.front().x) {
       paint.line(px(xv), top, px(xv), bottom, 235, 235, 235, 1);
-      paint.text(px(xv) - 10, bottom + 10, tick(xv));
+      paint.text(px(xv) - 12, bottom + 10, tick(xv));
     }
     paint.line(left, bottom, right, bottom, 60, 60, 60, 2);
     paint.line(left, top, left, bottom, 60, 60, 60, 2);
     paint.text((left + right) / 2 - 80, bottom + 38, panel.xLabel);
-    paint.text(left - 70, top - 28, panel.yLabel);
+    paint.text(left - 70, top - 24, panel.yLabel);
 
     float legendY = bottom - 24.0f * panel.series.size() - 10;
     for (const PlotSeries& s : panel.series) {

@@ -63,21 +63,24 @@ void printClassRow(const std::string& name, const Tally& t, bool hasSymbols) {
               zbar > 0 ? ours / zbar : 0.0);
 }
 
-// Reads and misreads of our scanner over the corpus with the given options.
-std::pair<int, int> ourTotals(const std::vector<Frame>& frames, const ScanOptions& options,
-                              std::map<std::string, std::pair<int, int>>* byClass) {
+// Our scanner alone over the corpus with the given options, one run per frame:
+// reads, misreads and times by class, and their sum in "all".
+std::map<std::string, Tally> runOurs(const std::vector<Frame>& frames, const ScanOptions& options) {
   FrameScanner scanner(options);
-  int reads = 0, misreads = 0;
+  std::map<std::string, Tally> classes;
   for (const Frame& f : frames) {
-    const Verdict v = judgeScan(f.label, scanner.scan(f.image), nullptr);
-    reads += v == Verdict::kRead;
-    misreads += v == Verdict::kMisread;
-    if (byClass != nullptr) {
-      (*byClass)[f.label.group].first += v == Verdict::kRead;
-      (*byClass)[f.label.group].second += v == Verdict::kMisread;
+    const Clock::time_point start = Clock::now();
+    const FrameScan scan = scanner.scan(f.image);
+    const double ms = elapsedMs(start);
+    const Verdict v = judgeScan(f.label, scan, nullptr);
+    for (Tally* t : {&classes[f.label.group], &classes["all"]}) {
+      ++t->frames;
+      t->ours += v == Verdict::kRead;
+      t->ourMisreads += v == Verdict::kMisread;
+      t->ourMs.push_back(ms);
     }
   }
-  return {reads, misreads};
+  return classes;
 }
 
 }  // namespace
@@ -184,21 +187,44 @@ int main(int argc, char** argv) {
   variants[4].options.qrCheck = false;
   variants[4].options.stretchBelow = 0;
   std::printf("\n| scanner options | reads | misreads | where reads or misreads differ from the default |\n|---|---|---|---|\n");
-  std::map<std::string, std::pair<int, int>> base;
+  std::map<std::string, Tally> base;
   for (size_t v = 0; v < variants.size(); ++v) {
-    std::map<std::string, std::pair<int, int>> classes;
-    const auto [reads, misreads] = ourTotals(frames, variants[v].options, &classes);
+    std::map<std::string, Tally> classes = runOurs(frames, variants[v].options);
     if (v == 0) base = classes;
+    const int reads = classes["all"].ours;
+    const int misreads = classes["all"].ourMisreads;
     std::string where;
     for (const auto& [name, counts] : classes) {
-      const int dr = counts.first - base[name].first;
-      const int dm = counts.second - base[name].second;
+      if (name == "all") continue;
+      const int dr = counts.ours - base[name].ours;
+      const int dm = counts.ourMisreads - base[name].ourMisreads;
       if (dr == 0 && dm == 0) continue;
       char text[96];
       std::snprintf(text, sizeof text, "%s%s reads %+d misreads %+d", where.empty() ? "" : "; ", name.c_str(), dr, dm);
       where += text;
     }
     std::printf("| %s | %d | %d | %s |\n", variants[v].name, reads, misreads, where.empty() ? "–" : where.c_str());
+  }
+
+  // How hard to try: a few rows without retries, the default, every row.
+  ScanOptions fast;
+  fast.rows = 8;
+  fast.rotate = false;
+  fast.rowBinarizer = false;
+  ScanOptions thorough;
+  thorough.rows = 0;
+  thorough.denseQr = true;
+  std::map<std::string, Tally> fastRun = runOurs(frames, fast);
+  std::map<std::string, Tally> thoroughRun = runOurs(frames, thorough);
+  byClass["all"] = all;
+  std::printf("\nReads (misreads) and median ms per frame by effort:\n\n");
+  std::printf("| class | --fast | ms | default | ms | --thorough | ms | ZBar | ms |\n|---|---|---|---|---|---|---|---|---|\n");
+  for (const auto& [name, t] : byClass) {
+    const Tally& f = fastRun[name];
+    const Tally& h = thoroughRun[name];
+    std::printf("| %s | %d (%d) | %.2f | %d (%d) | %.2f | %d (%d) | %.2f | %d (%d) | %.2f |\n", name.c_str(),
+                f.ours, f.ourMisreads, median(f.ourMs), t.ours, t.ourMisreads, median(t.ourMs), h.ours,
+                h.ourMisreads, median(h.ourMs), t.zbar, t.zbarMisreads, median(t.zbarMs));
   }
 
   if (!plotFile.empty()) {

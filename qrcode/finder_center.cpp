@@ -7,14 +7,6 @@
 namespace kelbar {
 namespace {
 
-int64_t sumOfRuns(const int32_t runs[5]) {
-  int64_t total = 0;
-  for (int32_t i = 0; i < 5; ++i) total += runs[i];
-  return total;
-}
-
-int64_t magnitude(int64_t v) { return v < 0 ? -v : v; }
-
 // Truncates toward zero; false when the result would be negative or beyond 32 bits.
 bool truncateToIndex(float v, int32_t* index) {
   if (!(v > -1.0f && v < 2147483648.0f)) return false;
@@ -24,7 +16,8 @@ bool truncateToIndex(float v, int32_t* index) {
 
 // Within 40 % (vertical) or 20 % (horizontal) of the row-scan length, strictly.
 bool totalWithin(const CrossCheck& walk, int64_t patternTotal, int64_t limitTimes5) {
-  return 5 * magnitude(sumOfRuns(walk.counts) - patternTotal) < limitTimes5;
+  const int64_t difference = runTotal(walk.counts) - patternTotal;
+  return 5 * (difference < 0 ? -difference : difference) < limitTimes5;
 }
 
 bool sameCenter(const CenterCandidate& e, float cx, float cy, float size) {
@@ -35,30 +28,10 @@ bool sameCenter(const CenterCandidate& e, float cx, float cy, float size) {
 
 }  // namespace
 
-bool proportionsMatch(const int32_t runs[5]) {
-  for (int32_t i = 0; i < 5; ++i) {
-    if (runs[i] == 0) return false;
-  }
-  const int64_t total = sumOfRuns(runs);
-  if (total < 7) return false;
-  // One module with 8 fractional bits; 64-bit, since total * 256 leaves 32 bits
-  // from totals of 2^23 pixels on.
-  const int64_t unit = total * 256 / 7;
-  const float tolerance = static_cast<float>(unit) * 0.7f;
-  const auto within = [tolerance](int64_t deviation) {
-    return static_cast<float>(magnitude(deviation)) < tolerance;
-  };
-  // The centre run is three modules; outer runs and white runs are pairwise
-  // equal. All within the same 0.7 of a module.
-  return within(3 * unit - 256 * static_cast<int64_t>(runs[2])) &&
-         within(256 * (static_cast<int64_t>(runs[0]) - runs[4])) &&
-         within(256 * (static_cast<int64_t>(runs[1]) - runs[3]));
-}
-
 bool confirmCenter(const int32_t* bits, int32_t width, int32_t height, const int32_t runs[5],
                    int32_t patternEnd, int32_t y, CandidateTable* candidates) {
   const int32_t maxRun = runs[2];
-  const int64_t patternTotal = sumOfRuns(runs);
+  const int64_t patternTotal = runTotal(runs);
   if (y < 0) return false;
 
   const float cx0 =

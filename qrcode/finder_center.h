@@ -7,6 +7,8 @@
 // its column and its row, and record confirmed centres.
 #include <cstdint>
 
+#include "qrcode/finder_proportions.h"
+
 namespace kelbar {
 
 // One confirmed centre. The field order is part of the result layout: the
@@ -24,10 +26,6 @@ struct CandidateTable {
   CenterCandidate entries[kCapacity];
   int32_t entryCount;
 };
-
-// True when the five run lengths stand in the ratio 1 : 1 : 3 : 1 : 1 within
-// 0.7 of a module for the centre run and for each pair of matching runs.
-bool proportionsMatch(const int32_t runs[5]);
 
 // Cross-checks the row-scan runs (ending before column patternEnd in row y)
 // along the column and then the row through the centre, and records the centre

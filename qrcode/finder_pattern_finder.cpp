@@ -5,6 +5,7 @@
 
 #include "qrcode/finder_center.h"
 #include "qrcode/matrix_pixel.h"
+#include "qrcode/row_runs.h"
 #include "qrcode/row_sampling.h"
 
 namespace kelbar {
@@ -84,6 +85,10 @@ int32_t afterInRowConfirmation(FinderScan* scan, const int32_t runs[5], int32_t 
   return scan->width;
 }
 
+// One row, a run at a time: Runs measures how far the colour of pixel x
+// reaches. The state machine is that of a pixel-by-pixel walk; a run of n equal
+// pixels advances it as n single pixels would.
+template <typename Runs>
 void scanRow(FinderScan* scan) {
   const int32_t width = scan->width;
   const int32_t y = static_cast<int32_t>(scan->y);
@@ -95,39 +100,48 @@ void scanRow(FinderScan* scan) {
 
   int32_t x = 0;
   while (x < width) {
+    const int32_t end = Runs::runEnd(row, x, width);
+    const int32_t length = end - x;
     if (isBlackPixel(row, x)) {
       if (state & 1) ++state;
-      ++runs[state];
-      ++x;
+      runs[state] += length;
+      x = end;
       continue;
     }
     if (state != 4) {
       if (!(state & 1)) ++state;
-      ++runs[state];
-      ++x;
+      runs[state] += length;
+      x = end;
       continue;
     }
     // The fifth run has just ended at column x.
     if (!proportionsMatch(runs)) {
-      // Keep the last three runs; pixel x starts the new fourth.
+      // Keep the last three runs; this white run is the new fourth.
       runs[0] = runs[2];
       runs[1] = runs[3];
       runs[2] = runs[4];
-      runs[3] = 1;
+      runs[3] = length;
       runs[4] = 0;
       state = 3;
-      ++x;
+      x = end;
       continue;
     }
-    if (confirmCenter(scan->bits, width, scan->height, runs, x, y, &scan->candidates)) {
-      x = afterInRowConfirmation(scan, runs, x);
-    } else {
-      // Resume at the next black pixel.
-      ++x;
-      while (x < width && !isBlackPixel(row, x)) ++x;
-    }
+    // Rejected, scanning resumes at the next black pixel; confirmed, one past
+    // the white pixel that ended the pattern, or at the width for the jump.
+    const int32_t resume =
+        confirmCenter(scan->bits, width, scan->height, runs, x, y, &scan->candidates)
+            ? afterInRowConfirmation(scan, runs, x)
+            : end;
     for (int32_t i = 0; i < 5; ++i) runs[i] = 0;
     state = 0;
+    if (resume < end) {
+      // The rest of the white run opens state 1.
+      runs[1] = end - resume;
+      state = 1;
+      x = end;
+    } else {
+      x = resume;
+    }
   }
 
   // A pattern whose last run reaches the right edge ends at the width.
@@ -169,10 +183,8 @@ bool selectThree(CandidateTable* table, float* output) {
   return true;
 }
 
-}  // namespace
-
-bool findFinderPatterns(int32_t width, int32_t height, const int32_t* bits, bool denseScan,
-                        float* output) {
+template <typename Runs>
+bool findWith(int32_t width, int32_t height, const int32_t* bits, bool denseScan, float* output) {
   const RowSampling sampling = initialRowSampling(height, denseScan);
   if (sampling.firstRow >= height) return false;
   // Without a pixel to read no centre can be found.
@@ -185,10 +197,22 @@ bool findFinderPatterns(int32_t width, int32_t height, const int32_t* bits, bool
   scan.y = sampling.firstRow;
   scan.rowStep = sampling.rowStep;
   do {
-    scanRow(&scan);
+    scanRow<Runs>(&scan);
     scan.y += scan.rowStep;
   } while (scan.y < height && !scan.searchDone);
   return selectThree(&scan.candidates, output);
+}
+
+}  // namespace
+
+bool findFinderPatternsScalar(int32_t width, int32_t height, const int32_t* bits, bool denseScan,
+                              float* output) {
+  return findWith<PixelRowRuns>(width, height, bits, denseScan, output);
+}
+
+bool findFinderPatterns(int32_t width, int32_t height, const int32_t* bits, bool denseScan,
+                        float* output) {
+  return findWith<PackedRowRuns>(width, height, bits, denseScan, output);
 }
 
 }  // namespace kelbar

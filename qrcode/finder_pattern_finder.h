@@ -7,7 +7,13 @@ namespace kelbar {
 // Scans the matrix for finder patterns; on success writes the three selected
 // centres as {x, y, moduleSize, confirmations} into output[0 .. 11] and
 // returns true. On failure output is not written.
+// Measures the runs of each scanned row a word at a time, so that a row costs
+// in proportion to its edges.
 bool findFinderPatterns(int32_t width, int32_t height, const int32_t* bits, bool denseScan,
                         float* output);
+
+// The same scan, pixel by pixel: the definition findFinderPatterns is held to.
+bool findFinderPatternsScalar(int32_t width, int32_t height, const int32_t* bits,
+                              bool denseScan, float* output);
 
 }  // namespace kelbar

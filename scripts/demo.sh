@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 cmake -S . -B build -DKELBAR_BUILD_TOOLS=ON
-cmake --build build -j"$(nproc)"
+cmake --build build --parallel "${JOBS:-$(nproc)}"
 mkdir -p build/overlays
 status=0
 build/tools/kelbar-scan --overlay-dir build/overlays samples/* || status=$?

@@ -1,8 +1,9 @@
 // kelbar-yardstick CORPUS [--repeat N] [--plot FILE.png]: runs the labelled
 // corpus through kelbar-scan's scanner and through ZBar, in this process on the
 // same grey buffers, and prints by degradation class the reads, the misreads and
-// the median time per frame of each, then what each misread safeguard costs in
-// reads and saves in misreads. A report, not a test: it asserts nothing.
+// the median time per frame of each; then the reads by blur and noise strength,
+// what each misread safeguard costs in reads and saves in misreads, and what the
+// effort settings buy. A report, not a test: it asserts nothing.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -31,7 +32,33 @@ struct Frame {
 
 struct Tally {
   int frames = 0, ours = 0, ourMisreads = 0, zbar = 0, zbarMisreads = 0;
+  int qrFrames = 0, ourQr = 0, zbarQr = 0;  // the QR frames among them
   std::vector<double> ourMs, zbarMs;
+};
+
+// Tallies by class (and "all"), and by strength for the blur and noise classes.
+struct Tallies {
+  std::map<std::string, Tally> byClass;
+  std::map<float, Tally> byBlur, byNoise;
+
+  void add(const Label& label, Verdict ours, double ourMs, Verdict zbar, double zbarMs) {
+    std::vector<Tally*> targets = {&byClass[label.group], &byClass["all"]};
+    if (label.group == "blur") targets.push_back(&byBlur[label.level]);
+    if (label.group == "noise") targets.push_back(&byNoise[label.level]);
+    const bool qr = label.kind == SymbolKind::kQr;
+    for (Tally* t : targets) {
+      ++t->frames;
+      t->ours += ours == Verdict::kRead;
+      t->ourMisreads += ours == Verdict::kMisread;
+      t->zbar += zbar == Verdict::kRead;
+      t->zbarMisreads += zbar == Verdict::kMisread;
+      t->qrFrames += qr;
+      t->ourQr += qr && ours == Verdict::kRead;
+      t->zbarQr += qr && zbar == Verdict::kRead;
+      t->ourMs.push_back(ourMs);
+      if (zbarMs >= 0) t->zbarMs.push_back(zbarMs);
+    }
+  }
 };
 
 double median(std::vector<double> v) {
@@ -54,33 +81,126 @@ double elapsedMs(Clock::time_point from) {
   return std::chrono::duration<double, std::milli>(Clock::now() - from).count();
 }
 
-void printClassRow(const std::string& name, const Tally& t, bool hasSymbols) {
-  auto count = [&](int reads) { return hasSymbols ? std::to_string(reads) : std::string("–"); };
-  const double ours = median(t.ourMs);
-  const double zbar = median(t.zbarMs);
-  std::printf("| %s | %d | %s | %d | %s | %d | %.2f | %.2f | %.2f |\n", name.c_str(), t.frames,
-              count(t.ours).c_str(), t.ourMisreads, count(t.zbar).c_str(), t.zbarMisreads, ours, zbar,
-              zbar > 0 ? ours / zbar : 0.0);
-}
-
-// Our scanner alone over the corpus with the given options, one run per frame:
-// reads, misreads and times by class, and their sum in "all".
-std::map<std::string, Tally> runOurs(const std::vector<Frame>& frames, const ScanOptions& options) {
+// Our scanner alone over the corpus with the given options, one run per frame.
+Tallies runOurs(const std::vector<Frame>& frames, const ScanOptions& options) {
   FrameScanner scanner(options);
-  std::map<std::string, Tally> classes;
+  Tallies tallies;
   for (const Frame& f : frames) {
     const Clock::time_point start = Clock::now();
     const FrameScan scan = scanner.scan(f.image);
     const double ms = elapsedMs(start);
-    const Verdict v = judgeScan(f.label, scan, nullptr);
-    for (Tally* t : {&classes[f.label.group], &classes["all"]}) {
-      ++t->frames;
-      t->ours += v == Verdict::kRead;
-      t->ourMisreads += v == Verdict::kMisread;
-      t->ourMs.push_back(ms);
-    }
+    tallies.add(f.label, judgeScan(f.label, scan, nullptr), ms, Verdict::kMissed, -1);
   }
-  return classes;
+  return tallies;
+}
+
+void printClassTable(const std::map<std::string, Tally>& byClass) {
+  std::printf("| class | frames | our reads | our misreads | ZBar reads | ZBar misreads | our ms | ZBar ms | time ratio |\n");
+  std::printf("|---|---|---|---|---|---|---|---|---|\n");
+  auto row = [](const std::string& name, const Tally& t) {
+    const bool symbols = name.rfind("empty", 0) != 0;
+    auto count = [&](int reads) { return symbols ? std::to_string(reads) : std::string("–"); };
+    const double ours = median(t.ourMs);
+    const double zbar = median(t.zbarMs);
+    std::printf("| %s | %d | %s | %d | %s | %d | %.2f | %.2f | %.2f |\n", name.c_str(), t.frames,
+                count(t.ours).c_str(), t.ourMisreads, count(t.zbar).c_str(), t.zbarMisreads, ours, zbar,
+                zbar > 0 ? ours / zbar : 0.0);
+  };
+  for (const auto& [name, t] : byClass) {
+    if (name != "all") row(name, t);
+  }
+  row("all", byClass.at("all"));
+}
+
+void printLevelTable(const Tallies& main, const Tallies& thorough) {
+  std::printf("| degradation | 1D frames | our 1D reads | ZBar 1D reads | QR frames | our QR reads | ZBar QR reads | our reads, --thorough |\n");
+  std::printf("|---|---|---|---|---|---|---|---|\n");
+  auto rows = [](const char* what, const std::map<float, Tally>& levels, const std::map<float, Tally>& hard) {
+    for (const auto& [level, t] : levels) {
+      std::printf("| %s %g | %d | %d | %d | %d | %d | %d | %d |\n", what, level, t.frames - t.qrFrames,
+                  t.ours - t.ourQr, t.zbar - t.zbarQr, t.qrFrames, t.ourQr, t.zbarQr, hard.at(level).ours);
+    }
+  };
+  rows("blur", main.byBlur, thorough.byBlur);
+  rows("noise", main.byNoise, thorough.byNoise);
+}
+
+void printSafeguardTable(const std::vector<Frame>& frames) {
+  struct Variant {
+    const char* name;
+    ScanOptions options;
+  };
+  std::vector<Variant> variants(6);
+  variants[0].name = "all safeguards (default)";
+  variants[1].name = "no row confirmation (--confirm 1)";
+  variants[1].options.confirmRows = 1;
+  variants[2].name = "no QR shape check (--no-qr-check)";
+  variants[2].options.qrCheck = false;
+  variants[3].name = "no contrast stretch (--stretch-below 0)";
+  variants[3].options.stretchBelow = 0;
+  variants[4].name = "none of these three";
+  variants[4].options.confirmRows = 1;
+  variants[4].options.qrCheck = false;
+  variants[4].options.stretchBelow = 0;
+  variants[5].name = "no smoothed retry (--denoise-above 0)";
+  variants[5].options.denoiseAbove = 0;
+  std::printf("| scanner options | reads | misreads | classes where reads or misreads differ from the default |\n");
+  std::printf("|---|---|---|---|\n");
+  std::map<std::string, Tally> base;
+  for (size_t v = 0; v < variants.size(); ++v) {
+    std::map<std::string, Tally> classes = runOurs(frames, variants[v].options).byClass;
+    if (v == 0) base = classes;
+    std::string where;
+    for (const auto& [name, t] : classes) {
+      const int dr = t.ours - base[name].ours;
+      const int dm = t.ourMisreads - base[name].ourMisreads;
+      if (name == "all" || (dr == 0 && dm == 0)) continue;
+      char text[96];
+      std::snprintf(text, sizeof text, "%s%s: reads %+d, misreads %+d", where.empty() ? "" : "; ", name.c_str(), dr, dm);
+      where += text;
+    }
+    std::printf("| %s | %d | %d | %s |\n", variants[v].name, classes["all"].ours, classes["all"].ourMisreads,
+                where.empty() ? "–" : where.c_str());
+  }
+}
+
+void printEffortTable(const Tallies& main, const Tallies& fast, const Tallies& thorough) {
+  std::printf("| class | --fast | ms | default | ms | --thorough | ms | ZBar | ms |\n|---|---|---|---|---|---|---|---|---|\n");
+  for (const auto& [name, t] : main.byClass) {
+    const Tally& f = fast.byClass.at(name);
+    const Tally& h = thorough.byClass.at(name);
+    std::printf("| %s | %d (%d) | %.2f | %d (%d) | %.2f | %d (%d) | %.2f | %d (%d) | %.2f |\n", name.c_str(),
+                f.ours, f.ourMisreads, median(f.ourMs), t.ours, t.ourMisreads, median(t.ourMs), h.ours,
+                h.ourMisreads, median(h.ourMs), t.zbar, t.zbarMisreads, median(t.zbarMs));
+  }
+}
+
+PlotSeries rates(const std::map<float, Tally>& levels, bool zbarSide, const char* name, uint8_t r,
+                 uint8_t g, uint8_t b, bool dashed) {
+  PlotSeries s;
+  s.name = name;
+  s.r = r, s.g = g, s.b = b;
+  s.dashed = dashed;
+  for (const auto& [level, t] : levels) {
+    s.x.push_back(level);
+    s.y.push_back(t.frames ? 100.0f * (zbarSide ? t.zbar : t.ours) / t.frames : 0);
+  }
+  return s;
+}
+
+PlotPanel ratePanel(const char* title, const char* xLabel, const std::map<float, Tally>& levels,
+                    const std::map<float, Tally>& thorough) {
+  PlotPanel p;
+  p.title = title;
+  p.xLabel = xLabel;
+  p.yLabel = "frames read, %";
+  p.xMin = 0;
+  p.xMax = levels.empty() ? 1 : levels.rbegin()->first;
+  p.yMax = 100;
+  p.series = {rates(levels, false, "kelbar-scan", 210, 40, 40, false),
+              rates(thorough, false, "kelbar-scan --thorough", 240, 150, 30, false),
+              rates(levels, true, "ZBar", 40, 90, 210, true)};
+  return p;
 }
 
 }  // namespace
@@ -121,9 +241,7 @@ int main(int argc, char** argv) {
 
   FrameScanner ours{ScanOptions{}};
   ZbarReader zbar;
-  std::map<std::string, Tally> byClass;
-  std::map<float, Tally> byBlur, byNoise;
-  Tally all;
+  Tallies main;
   for (const Frame& f : frames) {
     zbar.configureFor(f.label.kind);
     // Each reader's time for a frame is its fastest of `repeat` runs, interleaved.
@@ -139,125 +257,37 @@ int main(int argc, char** argv) {
       ourVerdict = judgeScan(f.label, scan, nullptr);
       zbarVerdict = judgeZbar(f.label, symbols);
     }
-    std::vector<Tally*> tallies = {&byClass[f.label.group], &all};
-    if (f.label.group == "blur") tallies.push_back(&byBlur[f.label.level]);
-    if (f.label.group == "noise") tallies.push_back(&byNoise[f.label.level]);
-    for (Tally* t : tallies) {
-      ++t->frames;
-      t->ours += ourVerdict == Verdict::kRead;
-      t->ourMisreads += ourVerdict == Verdict::kMisread;
-      t->zbar += zbarVerdict == Verdict::kRead;
-      t->zbarMisreads += zbarVerdict == Verdict::kMisread;
-      t->ourMs.push_back(ourBest);
-      t->zbarMs.push_back(zbarBest);
-    }
+    main.add(f.label, ourVerdict, ourBest, zbarVerdict, zbarBest);
   }
+  ScanOptions fastOptions;
+  fastOptions.rows = 8;
+  fastOptions.rotate = false;
+  fastOptions.rowBinarizer = false;
+  ScanOptions thoroughOptions;
+  thoroughOptions.rows = 0;
+  thoroughOptions.denseQr = true;
+  const Tallies fast = runOurs(frames, fastOptions);
+  const Tallies thorough = runOurs(frames, thoroughOptions);
 
   const std::time_t now = std::time(nullptr);
   char date[32];
   std::strftime(date, sizeof date, "%Y-%m-%d", std::gmtime(&now));
-  std::printf("Measured %s on %s (%u hardware threads), %zu frames, best of %d runs per frame.\n\n",
+  std::printf("Measured %s on %s (%u hardware threads), %zu frames; times are each reader's best of %d\n"
+              "runs per frame, in milliseconds, the median over the class.\n\n",
               date, cpuModel().c_str(), std::thread::hardware_concurrency(), frames.size(), repeat);
-  std::printf("| class | frames | our reads | our misreads | ZBar reads | ZBar misreads | our ms | ZBar ms | time ratio |\n");
-  std::printf("|---|---|---|---|---|---|---|---|---|\n");
-  for (const auto& [name, t] : byClass) printClassRow(name, t, name.rfind("empty", 0) != 0);
-  printClassRow("all", all, true);
-
-  std::printf("\nBlur (Gaussian sigma in modules) and noise (sigma in grey levels), reads of %s:\n\n",
-              "each reader");
-  std::printf("| degradation | frames | our reads | ZBar reads |\n|---|---|---|---|\n");
-  for (const auto& [level, t] : byBlur) std::printf("| blur %.2f | %d | %d | %d |\n", level, t.frames, t.ours, t.zbar);
-  for (const auto& [level, t] : byNoise) std::printf("| noise %.0f | %d | %d | %d |\n", level, t.frames, t.ours, t.zbar);
-
-  // Each safeguard off in turn, then all of them: what it costs and what it saves.
-  struct Variant {
-    const char* name;
-    ScanOptions options;
-  };
-  std::vector<Variant> variants(5);
-  variants[0].name = "all safeguards (default)";
-  variants[1].name = "no row confirmation (--confirm 1)";
-  variants[1].options.confirmRows = 1;
-  variants[2].name = "no QR shape check (--no-qr-check)";
-  variants[2].options.qrCheck = false;
-  variants[3].name = "no contrast stretch (--stretch-below 0)";
-  variants[3].options.stretchBelow = 0;
-  variants[4].name = "none of them";
-  variants[4].options.confirmRows = 1;
-  variants[4].options.qrCheck = false;
-  variants[4].options.stretchBelow = 0;
-  std::printf("\n| scanner options | reads | misreads | where reads or misreads differ from the default |\n|---|---|---|---|\n");
-  std::map<std::string, Tally> base;
-  for (size_t v = 0; v < variants.size(); ++v) {
-    std::map<std::string, Tally> classes = runOurs(frames, variants[v].options);
-    if (v == 0) base = classes;
-    const int reads = classes["all"].ours;
-    const int misreads = classes["all"].ourMisreads;
-    std::string where;
-    for (const auto& [name, counts] : classes) {
-      if (name == "all") continue;
-      const int dr = counts.ours - base[name].ours;
-      const int dm = counts.ourMisreads - base[name].ourMisreads;
-      if (dr == 0 && dm == 0) continue;
-      char text[96];
-      std::snprintf(text, sizeof text, "%s%s reads %+d misreads %+d", where.empty() ? "" : "; ", name.c_str(), dr, dm);
-      where += text;
-    }
-    std::printf("| %s | %d | %d | %s |\n", variants[v].name, reads, misreads, where.empty() ? "–" : where.c_str());
-  }
-
-  // How hard to try: a few rows without retries, the default, every row.
-  ScanOptions fast;
-  fast.rows = 8;
-  fast.rotate = false;
-  fast.rowBinarizer = false;
-  ScanOptions thorough;
-  thorough.rows = 0;
-  thorough.denseQr = true;
-  std::map<std::string, Tally> fastRun = runOurs(frames, fast);
-  std::map<std::string, Tally> thoroughRun = runOurs(frames, thorough);
-  byClass["all"] = all;
+  printClassTable(main.byClass);
+  std::printf("\nReads by strength: blur as Gaussian sigma in modules, noise as sigma in grey levels.\n\n");
+  printLevelTable(main, thorough);
+  std::printf("\nWhat each safeguard costs in reads and saves in misreads (default effort):\n\n");
+  printSafeguardTable(frames);
   std::printf("\nReads (misreads) and median ms per frame by effort:\n\n");
-  std::printf("| class | --fast | ms | default | ms | --thorough | ms | ZBar | ms |\n|---|---|---|---|---|---|---|---|---|\n");
-  for (const auto& [name, t] : byClass) {
-    const Tally& f = fastRun[name];
-    const Tally& h = thoroughRun[name];
-    std::printf("| %s | %d (%d) | %.2f | %d (%d) | %.2f | %d (%d) | %.2f | %d (%d) | %.2f |\n", name.c_str(),
-                f.ours, f.ourMisreads, median(f.ourMs), t.ours, t.ourMisreads, median(t.ourMs), h.ours,
-                h.ourMisreads, median(h.ourMs), t.zbar, t.zbarMisreads, median(t.zbarMs));
-  }
+  printEffortTable(main, fast, thorough);
 
   if (!plotFile.empty()) {
-    auto rates = [](const std::map<float, Tally>& levels, bool zbarSide) {
-      PlotSeries s;
-      for (const auto& [level, t] : levels) {
-        s.x.push_back(level);
-        s.y.push_back(t.frames ? 100.0f * (zbarSide ? t.zbar : t.ours) / t.frames : 0);
-      }
-      return s;
-    };
-    auto panel = [&](const char* title, const char* xLabel, const std::map<float, Tally>& levels) {
-      PlotPanel p;
-      p.title = title;
-      p.xLabel = xLabel;
-      p.yLabel = "frames read, %";
-      p.xMin = levels.empty() ? 0 : 0;
-      p.xMax = levels.empty() ? 1 : levels.rbegin()->first;
-      p.yMin = 0;
-      p.yMax = 100;
-      PlotSeries mine = rates(levels, false);
-      mine.name = "kelbar-scan";
-      mine.r = 210, mine.g = 40, mine.b = 40;
-      PlotSeries theirs = rates(levels, true);
-      theirs.name = "ZBar";
-      theirs.r = 40, theirs.g = 90, theirs.b = 210;
-      theirs.dashed = true;
-      p.series = {mine, theirs};
-      return p;
-    };
-    const RgbImage plot = drawPanels({panel("Decode rate against blur", "Gaussian blur sigma, modules", byBlur),
-                                      panel("Decode rate against noise", "noise sigma, grey levels", byNoise)},
-                                     560, 400);
+    const RgbImage plot =
+        drawPanels({ratePanel("Decode rate against blur", "Gaussian blur sigma, modules", main.byBlur, thorough.byBlur),
+                    ratePanel("Decode rate against noise", "noise sigma, grey levels", main.byNoise, thorough.byNoise)},
+                   560, 400);
     if (!writeRgbPng(plotFile, plot)) {
       std::cerr << "kelbar-yardstick: cannot write " << plotFile << "\n";
       return 2;

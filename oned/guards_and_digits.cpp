@@ -1,5 +1,6 @@
 #include "oned/guards_and_digits.h"
 
+#include "oned/bit_row_runs.h"
 #include "oned/run_pattern.h"
 #include "oned/upc_ean_pattern_table.h"
 
@@ -13,20 +14,110 @@ constexpr int32_t kMaxSingleVariance = 179;
 constexpr int32_t kMaxAverageVariance = 107;
 constexpr int32_t kMaxGuardRuns = 10;
 
+// Whether a window of runs fits a guard whose runs are all one module wide, as
+// every guard of the table is: exactly patternMatchVariance (runs, all ones,
+// kRuns, kMaxSingleVariance) < kMaxAverageVariance, with the division by the
+// module count a constant one and the score's division replaced by the
+// equivalent comparison sum < kMaxAverageVariance * total.
+template <int32_t kRuns>
+bool fitsUnitGuard(const int32_t* runs) {
+  int64_t total = 0;
+  for (int32_t k = 0; k < kRuns; ++k) total += runs[k];
+  if (total < kRuns) return false;
+  const int64_t unit = (total << 8) / kRuns;
+  // Runs of the same colour agree to within three quarters of a module.
+  const int64_t pairThreshold = (3 * unit) >> 2;
+  for (int32_t i = 0; i < kRuns; ++i) {
+    for (int32_t j = i + 2; j < kRuns; j += 2) {
+      const int64_t difference = int64_t{runs[i]} - runs[j];
+      if ((difference < 0 ? -difference : difference) * 256 >= pairThreshold) return false;
+    }
+  }
+  const int64_t limit = (unit * kMaxSingleVariance) >> 8;
+  int64_t sum = 0;
+  for (int32_t k = 0; k < kRuns; ++k) {
+    const int64_t deviation = int64_t{runs[k]} * 256 - unit;
+    const int64_t magnitude = deviation < 0 ? -deviation : deviation;
+    if (magnitude > limit) return false;
+    sum += magnitude;
+  }
+  return sum < kMaxAverageVariance * total;
+}
+
+// The guard lengths of the table with all-one patterns, or 0 for any other pattern.
+int32_t unitGuardLength(const int32_t* pattern, int32_t patternLength) {
+  if (patternLength != 3 && patternLength != 5 && patternLength != 6) return 0;
+  for (int32_t k = 0; k < patternLength; ++k) {
+    if (pattern[k] != 1) return 0;
+  }
+  return patternLength;
+}
+
+// Whether a full window fits the guard: the specialised test for the unit
+// guards when the reader screens scores, the exact score otherwise.
+template <typename Runs>
+bool windowFitsGuard(const int32_t* runs, const int32_t* pattern, int32_t patternLength,
+                     int32_t unitGuard) {
+  if (Runs::kScreenScores) {
+    if (unitGuard == 3) return fitsUnitGuard<3>(runs);
+    if (unitGuard == 5) return fitsUnitGuard<5>(runs);
+    if (unitGuard == 6) return fitsUnitGuard<6>(runs);
+  }
+  return patternMatchVariance(runs, pattern, patternLength, kMaxSingleVariance) <
+         kMaxAverageVariance;
+}
+
+// The step of the exact score that turns down most digit patterns, with the unit
+// and the limit that the four runs give every pattern (all have 7 modules):
+// false exactly when patternMatchVariance would find fewer pixels than modules
+// or a run beyond the limit.
+class DigitScreen {
+ public:
+  explicit DigitScreen(const int32_t runs[kDigitPatternWidths]) {
+    int64_t total = 0;
+    for (int32_t k = 0; k < kDigitPatternWidths; ++k) {
+      total += runs[k];
+      scaled_[k] = int64_t{runs[k]} * 256;
+    }
+    enough_ = total >= kDigitModules;
+    unit_ = (total << 8) / kDigitModules;
+    limit_ = (unit_ * kMaxSingleVariance) >> 8;
+  }
+
+  bool admits(const int32_t pattern[kDigitPatternWidths]) const {
+    if (!enough_) return false;
+    for (int32_t k = 0; k < kDigitPatternWidths; ++k) {
+      const int64_t deviation = scaled_[k] - pattern[k] * unit_;
+      if ((deviation < 0 ? -deviation : deviation) > limit_) return false;
+    }
+    return true;
+  }
+
+ private:
+  static constexpr int64_t kDigitModules = 7;
+  int64_t scaled_[kDigitPatternWidths];
+  int64_t unit_;
+  int64_t limit_;
+  bool enough_;
+};
+
 }  // namespace
 
-int32_t matchDigit(const uint8_t* row, int32_t rowEnd, int32_t firstPixel, int32_t patternCount,
-                   int32_t* range) {
+template <typename Runs>
+int32_t matchDigitWith(const uint8_t* row, int32_t rowEnd, int32_t firstPixel,
+                       int32_t patternCount, int32_t* range) {
   int32_t counters[kDigitPatternWidths];
-  if (!recordPattern(row, firstPixel, rowEnd, counters, kDigitPatternWidths)) return -1;
+  if (!recordPatternWith<Runs>(row, firstPixel, rowEnd, counters, kDigitPatternWidths)) return -1;
   const int32_t count =
       patternCount < kAllDigitPatternCount ? patternCount : kAllDigitPatternCount;
   int32_t bestScore = kMaxAverageVariance;
   int32_t bestIndex = -1;
+  const DigitScreen screen(counters);
   for (int32_t i = 0; i < count; ++i) {
+    const int32_t* pattern = upcEanPatternTable + kDigitPatterns + kDigitPatternWidths * i;
+    if (Runs::kScreenScores && !screen.admits(pattern)) continue;
     const int32_t score =
-        patternMatchVariance(counters, upcEanPatternTable + kDigitPatterns + kDigitPatternWidths * i,
-                             kDigitPatternWidths, kMaxSingleVariance);
+        patternMatchVariance(counters, pattern, kDigitPatternWidths, kMaxSingleVariance);
     // Strictly better only: set A wins a tie with set B.
     if (score < bestScore) {
       bestScore = score;
@@ -39,45 +130,76 @@ int32_t matchDigit(const uint8_t* row, int32_t rowEnd, int32_t firstPixel, int32
   return bestIndex;
 }
 
-bool locateGuard(const uint8_t* row, int32_t rowEnd, int32_t firstPixel, bool whiteFirst,
-                 const int32_t* pattern, int32_t patternLength, int32_t* range) {
+template <typename Runs>
+bool locateGuardWith(const uint8_t* row, int32_t rowEnd, int32_t firstPixel, bool whiteFirst,
+                     const int32_t* pattern, int32_t patternLength, int32_t* range) {
   if (patternLength < 2 || patternLength > kMaxGuardRuns || firstPixel < 0) return false;
   // The guard's first run has the colour whiteFirst names.
   const bool firstBlack = !whiteFirst;
   int32_t x = firstPixel;
-  while (x < rowEnd && (row[x] != 0) != firstBlack) ++x;
+  if (x < rowEnd && (row[x] != 0) != firstBlack) x = Runs::runEnd(row, x, rowEnd);
   if (x >= rowEnd) return false;
 
   int32_t counters[kMaxGuardRuns] = {};
+  const int32_t unitGuard = unitGuardLength(pattern, patternLength);
   int32_t guardStart = x;
-  bool black = firstBlack;
   int32_t p = 0;
-  for (; x < rowEnd; ++x) {
-    if ((row[x] != 0) == black) {
-      ++counters[p];
-      continue;
-    }
+  for (;;) {
+    const int32_t end = Runs::runEnd(row, x, rowEnd);
+    counters[p] = end - x;
+    if (end == rowEnd) return false;
+    // The colour changes at end.
     if (p == patternLength - 1) {
       // A window is scored only once the pixel after its last run is seen.
-      if (patternMatchVariance(counters, pattern, patternLength, kMaxSingleVariance) <
-          kMaxAverageVariance) {
+      if (windowFitsGuard<Runs>(counters, pattern, patternLength, unitGuard)) {
         range[0] = guardStart;
-        range[1] = x;
+        range[1] = end;
         return true;
       }
       // Drop two runs, so that the window still opens with the first colour.
       guardStart += counters[0] + counters[1];
-      for (int32_t k = 2; k < patternLength; ++k) counters[k - 2] = counters[k];
-      counters[patternLength - 2] = 0;
-      counters[patternLength - 1] = 0;
+      // The counters past the window hold 0, so a shift of the whole array
+      // clears the last two of the window.
+      for (int32_t k = 2; k < kMaxGuardRuns; ++k) counters[k - 2] = counters[k];
+      counters[kMaxGuardRuns - 2] = 0;
+      counters[kMaxGuardRuns - 1] = 0;
       p = patternLength - 2;
     } else {
       ++p;
     }
-    counters[p] = 1;
-    black = !black;
+    x = end;
   }
-  return false;
+}
+
+template int32_t matchDigitWith<BitRowPixelRuns>(const uint8_t*, int32_t, int32_t, int32_t,
+                                                 int32_t*);
+template int32_t matchDigitWith<BitRowFastRuns>(const uint8_t*, int32_t, int32_t, int32_t,
+                                                int32_t*);
+template bool locateGuardWith<BitRowPixelRuns>(const uint8_t*, int32_t, int32_t, bool,
+                                               const int32_t*, int32_t, int32_t*);
+template bool locateGuardWith<BitRowFastRuns>(const uint8_t*, int32_t, int32_t, bool,
+                                              const int32_t*, int32_t, int32_t*);
+
+int32_t matchDigit(const uint8_t* row, int32_t rowEnd, int32_t firstPixel, int32_t patternCount,
+                   int32_t* range) {
+  return matchDigitWith<BitRowFastRuns>(row, rowEnd, firstPixel, patternCount, range);
+}
+
+int32_t matchDigitScalar(const uint8_t* row, int32_t rowEnd, int32_t firstPixel,
+                         int32_t patternCount, int32_t* range) {
+  return matchDigitWith<BitRowPixelRuns>(row, rowEnd, firstPixel, patternCount, range);
+}
+
+bool locateGuard(const uint8_t* row, int32_t rowEnd, int32_t firstPixel, bool whiteFirst,
+                 const int32_t* pattern, int32_t patternLength, int32_t* range) {
+  return locateGuardWith<BitRowFastRuns>(row, rowEnd, firstPixel, whiteFirst, pattern,
+                                         patternLength, range);
+}
+
+bool locateGuardScalar(const uint8_t* row, int32_t rowEnd, int32_t firstPixel, bool whiteFirst,
+                       const int32_t* pattern, int32_t patternLength, int32_t* range) {
+  return locateGuardWith<BitRowPixelRuns>(row, rowEnd, firstPixel, whiteFirst, pattern,
+                                          patternLength, range);
 }
 
 }  // namespace kelbar

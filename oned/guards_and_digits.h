@@ -10,11 +10,26 @@ namespace kelbar {
 // success range = [firstPixel, first pixel after the fourth run).
 int32_t matchDigit(const uint8_t* row, int32_t rowEnd, int32_t firstPixel, int32_t patternCount,
                    int32_t* range);
+int32_t matchDigitScalar(const uint8_t* row, int32_t rowEnd, int32_t firstPixel,
+                         int32_t patternCount, int32_t* range);
 
 // Searches from firstPixel for the first patternLength runs (2 .. 10, others
 // find nothing) that fit pattern, the first of them white when whiteFirst. On
 // success range = [first pixel of the guard, first pixel after it).
 bool locateGuard(const uint8_t* row, int32_t rowEnd, int32_t firstPixel, bool whiteFirst,
                  const int32_t* pattern, int32_t patternLength, int32_t* range);
+bool locateGuardScalar(const uint8_t* row, int32_t rowEnd, int32_t firstPixel, bool whiteFirst,
+                       const int32_t* pattern, int32_t patternLength, int32_t* range);
+
+// The public workers measure whole runs at a time where the instruction set
+// allows; the ...Scalar ones go pixel by pixel and are the definition. Both are
+// these templates over a run measurer of oned/bit_row_runs.h, instantiated for
+// BitRowPixelRuns and BitRowFastRuns.
+template <typename Runs>
+int32_t matchDigitWith(const uint8_t* row, int32_t rowEnd, int32_t firstPixel,
+                       int32_t patternCount, int32_t* range);
+template <typename Runs>
+bool locateGuardWith(const uint8_t* row, int32_t rowEnd, int32_t firstPixel, bool whiteFirst,
+                     const int32_t* pattern, int32_t patternLength, int32_t* range);
 
 }  // namespace kelbar

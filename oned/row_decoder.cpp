@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "oned/bit_row_runs.h"
 #include "oned/guards_and_digits.h"
 #include "oned/symbol_decoder.h"
 #include "oned/upc_ean_pattern_table.h"
@@ -25,14 +26,13 @@ bool report(int32_t format, int32_t leftX, int32_t rightX, const char16_t* digit
   return true;
 }
 
-}  // namespace
-
-bool scanRowForSymbol(const uint8_t* row, int32_t rowEnd, int32_t formats, int32_t* output) {
+template <typename Runs>
+bool scanRowForSymbolWith(const uint8_t* row, int32_t rowEnd, int32_t formats, int32_t* output) {
   char16_t digits[kMaxSymbolDigits] = {};
   int32_t guard[2];
   int32_t searchStart = 0;
-  while (locateGuard(row, rowEnd, searchStart, false, upcEanPatternTable + kOuterGuard,
-                     kOuterGuardLength, guard)) {
+  while (locateGuardWith<Runs>(row, rowEnd, searchStart, false,
+                               upcEanPatternTable + kOuterGuard, kOuterGuardLength, guard)) {
     const int32_t g0 = guard[0];
     const int32_t g1 = guard[1];
     // Whatever happens at this guard, the next search begins at its end.
@@ -40,13 +40,11 @@ bool scanRowForSymbol(const uint8_t* row, int32_t rowEnd, int32_t formats, int32
 
     // The leading quiet zone is as wide as the guard, cut at pixel 0.
     const int32_t quietStart = g0 - (g1 - g0) > 0 ? g0 - (g1 - g0) : 0;
-    bool quiet = true;
-    for (int32_t x = quietStart; x < g0 && quiet; ++x) quiet = row[x] == 0;
-    if (!quiet) continue;
+    if (!allWhite<Runs>(row, quietStart, g0)) continue;
 
     const int32_t leftX = g0 + ((g1 - g0) >> 1);
     if (formats & (kFormatEan13 | kFormatUpcA)) {
-      const int32_t r = decodeSymbol(row, rowEnd, kFormatEan13, g1, digits);
+      const int32_t r = decodeSymbolWith<Runs>(row, rowEnd, kFormatEan13, g1, digits);
       if (r >= 0) {
         // UPC-A is EAN-13 with a leading 0; the check digit stays in slot 12 too.
         if ((formats & kFormatUpcA) && digits[0] == u'0') {
@@ -57,32 +55,49 @@ bool scanRowForSymbol(const uint8_t* row, int32_t rowEnd, int32_t formats, int32
       }
     }
     if (formats & kFormatEan8) {
-      const int32_t r = decodeSymbol(row, rowEnd, kFormatEan8, g1, digits);
+      const int32_t r = decodeSymbolWith<Runs>(row, rowEnd, kFormatEan8, g1, digits);
       if (r >= 0) return report(kFormatEan8, leftX, r, digits, output);
     }
     if (formats & kFormatUpcE) {
-      const int32_t r = decodeSymbol(row, rowEnd, kFormatUpcE, g1, digits);
+      const int32_t r = decodeSymbolWith<Runs>(row, rowEnd, kFormatUpcE, g1, digits);
       if (r >= 0) return report(kFormatUpcE, leftX, r, digits, output);
     }
   }
   return false;
 }
 
-bool decodeRow(uint8_t* row, int32_t width, int32_t formats, bool tryReverse, int32_t* output) {
-  if (scanRowForSymbol(row, width, formats, output)) return true;
+template <typename Runs>
+bool decodeRowWith(uint8_t* row, int32_t width, int32_t formats, bool tryReverse, int32_t* output) {
+  if (scanRowForSymbolWith<Runs>(row, width, formats, output)) return true;
   if (!tryReverse) return false;
   // The second pass reads the row mirrored in place; the row is left mirrored,
   // and the caller releases it without copy-back.
-  for (int32_t i = 0; i < (width >> 1); ++i) {
-    const uint8_t t = row[i];
-    row[i] = row[width - 1 - i];
-    row[width - 1 - i] = t;
-  }
-  if (!scanRowForSymbol(row, width, formats, output)) return false;
+  Runs::mirror(row, width);
+  if (!scanRowForSymbolWith<Runs>(row, width, formats, output)) return false;
   // Positions between pixels mirror to width - x.
   output[1] = width - output[1];
   output[2] = width - output[2];
   return true;
+}
+
+}  // namespace
+
+bool scanRowForSymbol(const uint8_t* row, int32_t rowEnd, int32_t formats, int32_t* output) {
+  return scanRowForSymbolWith<BitRowFastRuns>(row, rowEnd, formats, output);
+}
+
+bool scanRowForSymbolScalar(const uint8_t* row, int32_t rowEnd, int32_t formats,
+                            int32_t* output) {
+  return scanRowForSymbolWith<BitRowPixelRuns>(row, rowEnd, formats, output);
+}
+
+bool decodeRow(uint8_t* row, int32_t width, int32_t formats, bool tryReverse, int32_t* output) {
+  return decodeRowWith<BitRowFastRuns>(row, width, formats, tryReverse, output);
+}
+
+bool decodeRowScalar(uint8_t* row, int32_t width, int32_t formats, bool tryReverse,
+                     int32_t* output) {
+  return decodeRowWith<BitRowPixelRuns>(row, width, formats, tryReverse, output);
 }
 
 }  // namespace kelbar

@@ -10,4 +10,8 @@ namespace kelbar {
 // output is written only on success.
 bool scanRowForSymbol(const uint8_t* row, int32_t rowEnd, int32_t formats, int32_t* output);
 
+// The same pass pixel by pixel: the definition scanRowForSymbol is held to.
+bool scanRowForSymbolScalar(const uint8_t* row, int32_t rowEnd, int32_t formats,
+                            int32_t* output);
+
 }  // namespace kelbar

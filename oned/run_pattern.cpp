@@ -1,25 +1,39 @@
 #include "oned/run_pattern.h"
 
+#include "oned/bit_row_runs.h"
+
 namespace kelbar {
+
+template <typename Runs>
+bool recordPatternWith(const uint8_t* row, int32_t firstPixel, int32_t rowEnd, int32_t* counters,
+                       int32_t runCount) {
+  if (runCount < 1 || firstPixel < 0 || firstPixel >= rowEnd) return false;
+  for (int32_t k = 0; k < runCount; ++k) counters[k] = 0;
+  int32_t x = firstPixel;
+  for (int32_t p = 0;; ++p) {
+    const int32_t end = Runs::runEnd(row, x, rowEnd);
+    counters[p] = end - x;
+    // The row's end cuts the last run short; any earlier run is a failure.
+    if (end == rowEnd) return p == runCount - 1;
+    // The pixel at end begins the run after this one.
+    if (p + 1 == runCount) return true;
+    x = end;
+  }
+}
+
+template bool recordPatternWith<BitRowPixelRuns>(const uint8_t*, int32_t, int32_t, int32_t*,
+                                                 int32_t);
+template bool recordPatternWith<BitRowFastRuns>(const uint8_t*, int32_t, int32_t, int32_t*,
+                                                int32_t);
 
 bool recordPattern(const uint8_t* row, int32_t firstPixel, int32_t rowEnd, int32_t* counters,
                    int32_t runCount) {
-  if (runCount < 1 || firstPixel < 0 || firstPixel >= rowEnd) return false;
-  for (int32_t k = 0; k < runCount; ++k) counters[k] = 0;
-  bool black = row[firstPixel] != 0;
-  int32_t p = 0;
-  for (int32_t x = firstPixel; x < rowEnd; ++x) {
-    if ((row[x] != 0) == black) {
-      ++counters[p];
-      continue;
-    }
-    // The pixel at x begins the run after the current one.
-    if (++p == runCount) return true;
-    counters[p] = 1;
-    black = !black;
-  }
-  // The row's end cuts the last run short; any earlier run is a failure.
-  return p == runCount - 1;
+  return recordPatternWith<BitRowFastRuns>(row, firstPixel, rowEnd, counters, runCount);
+}
+
+bool recordPatternScalar(const uint8_t* row, int32_t firstPixel, int32_t rowEnd,
+                         int32_t* counters, int32_t runCount) {
+  return recordPatternWith<BitRowPixelRuns>(row, firstPixel, rowEnd, counters, runCount);
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #include "oned/symbol_decoder.h"
 
+#include "oned/bit_row_runs.h"
 #include "oned/guards_and_digits.h"
 #include "oned/upc_ean_pattern_table.h"
 #include "oned/upc_ean_reader.h"
@@ -20,12 +21,13 @@ constexpr int32_t kUpcADigits = 12;
 // Reads count digits from x into digits[0 .. count - 1]; with parityMask it
 // matches against both sets and sets one mask bit per set-B digit, first digit
 // highest. False when a digit does not match.
+template <typename Runs>
 bool readDigits(const uint8_t* row, int32_t rowEnd, int32_t count, char16_t* digits,
                  int32_t* parityMask, DigitsEnd* end) {
   const int32_t patternCount = parityMask ? kAllDigitPatternCount : kSetADigitPatternCount;
   int32_t range[2];
   for (int32_t i = 0; i < count; ++i) {
-    const int32_t index = matchDigit(row, rowEnd, end->x, patternCount, range);
+    const int32_t index = matchDigitWith<Runs>(row, rowEnd, end->x, patternCount, range);
     if (index < 0) return false;
     digits[i] = static_cast<char16_t>(u'0' + index % kSetADigitPatternCount);
     if (parityMask) *parityMask = (*parityMask << 1) | (index >= kSetADigitPatternCount ? 1 : 0);
@@ -35,9 +37,10 @@ bool readDigits(const uint8_t* row, int32_t rowEnd, int32_t count, char16_t* dig
   return true;
 }
 
+template <typename Runs>
 bool skipMiddleGuard(const uint8_t* row, int32_t rowEnd, DigitsEnd* end) {
   int32_t range[2];
-  if (!locateGuard(row, rowEnd, end->x, true, upcEanPatternTable + kMiddleGuard,
+  if (!locateGuardWith<Runs>(row, rowEnd, end->x, true, upcEanPatternTable + kMiddleGuard,
                    kMiddleGuardLength, range)) {
     return false;
   }
@@ -89,26 +92,30 @@ bool upcEChecksumHolds(const char16_t* digits) {
   return checksumHolds(e, kUpcADigits);
 }
 
+template <typename Runs>
 bool decodeEan13Digits(const uint8_t* row, int32_t rowEnd, char16_t* digits, DigitsEnd* end) {
   int32_t parityMask = 0;
-  if (!readDigits(row, rowEnd, kHalfDigits, digits + 1, &parityMask, end)) return false;
+  if (!readDigits<Runs>(row, rowEnd, kHalfDigits, digits + 1, &parityMask, end)) return false;
   // The first digit is carried only by the parity of the left half.
   int32_t first = 0;
   while (first < 10 && upcEanPatternTable[kEan13FirstDigitParity + first] != parityMask) ++first;
   if (first == 10) return false;
   digits[0] = static_cast<char16_t>(u'0' + first);
-  return skipMiddleGuard(row, rowEnd, end) &&
-         readDigits(row, rowEnd, kHalfDigits, digits + 7, nullptr, end);
+  return skipMiddleGuard<Runs>(row, rowEnd, end) &&
+         readDigits<Runs>(row, rowEnd, kHalfDigits, digits + 7, nullptr, end);
 }
 
+template <typename Runs>
 bool decodeEan8Digits(const uint8_t* row, int32_t rowEnd, char16_t* digits, DigitsEnd* end) {
-  return readDigits(row, rowEnd, 4, digits, nullptr, end) && skipMiddleGuard(row, rowEnd, end) &&
-         readDigits(row, rowEnd, 4, digits + 4, nullptr, end);
+  return readDigits<Runs>(row, rowEnd, 4, digits, nullptr, end) &&
+         skipMiddleGuard<Runs>(row, rowEnd, end) &&
+         readDigits<Runs>(row, rowEnd, 4, digits + 4, nullptr, end);
 }
 
+template <typename Runs>
 bool decodeUpcEDigits(const uint8_t* row, int32_t rowEnd, char16_t* digits, DigitsEnd* end) {
   int32_t parityMask = 0;
-  if (!readDigits(row, rowEnd, kHalfDigits, digits + 1, &parityMask, end)) return false;
+  if (!readDigits<Runs>(row, rowEnd, kHalfDigits, digits + 1, &parityMask, end)) return false;
   // Number system and check digit are carried only by the parity.
   for (int32_t entry = 0; entry < 20; ++entry) {
     if (upcEanPatternTable[kUpcEParity + entry] == parityMask) {
@@ -122,25 +129,26 @@ bool decodeUpcEDigits(const uint8_t* row, int32_t rowEnd, char16_t* digits, Digi
 
 }  // namespace
 
-int32_t decodeSymbol(const uint8_t* row, int32_t rowEnd, int32_t format, int32_t firstPixel,
-                     char16_t* digits) {
+template <typename Runs>
+int32_t decodeSymbolWith(const uint8_t* row, int32_t rowEnd, int32_t format, int32_t firstPixel,
+                         char16_t* digits) {
   DigitsEnd end = {firstPixel, 0};
   bool decoded = false;
   if (format == kFormatEan13) {
-    decoded = decodeEan13Digits(row, rowEnd, digits, &end);
+    decoded = decodeEan13Digits<Runs>(row, rowEnd, digits, &end);
   } else if (format == kFormatEan8) {
-    decoded = decodeEan8Digits(row, rowEnd, digits, &end);
+    decoded = decodeEan8Digits<Runs>(row, rowEnd, digits, &end);
   } else if (format == kFormatUpcE) {
-    decoded = decodeUpcEDigits(row, rowEnd, digits, &end);
+    decoded = decodeUpcEDigits<Runs>(row, rowEnd, digits, &end);
   }
   if (!decoded) return -1;
 
   int32_t guard[2];
   const bool upcE = format == kFormatUpcE;
   const bool guardFound =
-      upcE ? locateGuard(row, rowEnd, end.x, true, upcEanPatternTable + kUpcEEndGuard,
+      upcE ? locateGuardWith<Runs>(row, rowEnd, end.x, true, upcEanPatternTable + kUpcEEndGuard,
                          kUpcEEndGuardLength, guard)
-           : locateGuard(row, rowEnd, end.x, false, upcEanPatternTable + kOuterGuard,
+           : locateGuardWith<Runs>(row, rowEnd, end.x, false, upcEanPatternTable + kOuterGuard,
                          kOuterGuardLength, guard);
   if (!guardFound) return -1;
 
@@ -148,9 +156,7 @@ int32_t decodeSymbol(const uint8_t* row, int32_t rowEnd, int32_t format, int32_t
   // the row's end.
   const int32_t guardWidth = guard[1] - guard[0];
   const int32_t quietEnd = guardWidth < rowEnd - guard[1] ? guard[1] + guardWidth : rowEnd;
-  for (int32_t x = guard[1]; x < quietEnd; ++x) {
-    if (row[x] != 0) return -1;
-  }
+  if (!allWhite<Runs>(row, guard[1], quietEnd)) return -1;
 
   const bool checked = upcE ? upcEChecksumHolds(digits)
                             : ean13Or8ChecksumHolds(digits, upcEanPatternTable[kSymbolLength + format]);
@@ -161,6 +167,21 @@ int32_t decodeSymbol(const uint8_t* row, int32_t rowEnd, int32_t format, int32_t
   const int64_t byDigit = int64_t{end.x} + (upcE ? end.lastWidth : end.lastWidth >> 1);
   const int64_t guardCentre = (int64_t{guard[0]} + guard[1]) >> 1;
   return static_cast<int32_t>(byDigit < guardCentre ? byDigit : guardCentre);
+}
+
+template int32_t decodeSymbolWith<BitRowPixelRuns>(const uint8_t*, int32_t, int32_t, int32_t,
+                                                   char16_t*);
+template int32_t decodeSymbolWith<BitRowFastRuns>(const uint8_t*, int32_t, int32_t, int32_t,
+                                                  char16_t*);
+
+int32_t decodeSymbol(const uint8_t* row, int32_t rowEnd, int32_t format, int32_t firstPixel,
+                     char16_t* digits) {
+  return decodeSymbolWith<BitRowFastRuns>(row, rowEnd, format, firstPixel, digits);
+}
+
+int32_t decodeSymbolScalar(const uint8_t* row, int32_t rowEnd, int32_t format,
+                           int32_t firstPixel, char16_t* digits) {
+  return decodeSymbolWith<BitRowPixelRuns>(row, rowEnd, format, firstPixel, digits);
 }
 
 }  // namespace kelbar

@@ -16,4 +16,14 @@ constexpr int32_t kMaxSymbolDigits = 13;
 int32_t decodeSymbol(const uint8_t* row, int32_t rowEnd, int32_t format, int32_t firstPixel,
                      char16_t* digits);
 
+// The same decoding pixel by pixel: the definition decodeSymbol is held to.
+int32_t decodeSymbolScalar(const uint8_t* row, int32_t rowEnd, int32_t format,
+                           int32_t firstPixel, char16_t* digits);
+
+// Both over a run measurer of oned/bit_row_runs.h, instantiated for
+// BitRowPixelRuns and BitRowFastRuns.
+template <typename Runs>
+int32_t decodeSymbolWith(const uint8_t* row, int32_t rowEnd, int32_t format, int32_t firstPixel,
+                         char16_t* digits);
+
 }  // namespace kelbar

@@ -1,0 +1,216 @@
+// The row decoding workers that measure whole runs at a time against their
+// pixel-by-pixel definitions, on random rows of random lengths.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "oned/guards_and_digits.h"
+#include "oned/row_decoder.h"
+#include "oned/run_pattern.h"
+#include "oned/symbol_decoder.h"
+#include "oned/upc_ean_pattern_table.h"
+#include "oned/upc_ean_reader.h"
+#include "upc_ean_row_generator.h"
+
+namespace kelbar {
+namespace {
+
+int32_t below(std::mt19937& random, int32_t n) { return static_cast<int32_t>(random() % n); }
+
+// Symbols of every format at random scales and margins, some mirrored or with
+// flipped pixels; bars of random widths, from hair-thin to longer than a
+// 16-byte block; sparse specks; lengths from 0 up. Black pixels are any
+// non-zero byte.
+std::vector<uint8_t> randomRow(std::mt19937& random) {
+  std::vector<uint8_t> row;
+  const int32_t kind = below(random, 5);
+  if (kind <= 1) {
+    const auto symbology = static_cast<UpcEanSymbology>(below(random, 4));
+    std::string digits;
+    for (int32_t i = 0; i + 1 < upcEanDigitCount(symbology); ++i) {
+      digits += static_cast<char>('0' + below(random, 10));
+    }
+    if (symbology == UpcEanSymbology::kUpcE) digits[0] = static_cast<char>('0' + below(random, 2));
+    UpcEanRowLayout layout;
+    layout.moduleWidth = 1 + below(random, 5);
+    layout.quietBefore = below(random, 40);
+    layout.quietAfter = below(random, 40);
+    layout.mirrored = random() & 1;
+    row = drawUpcEanRow(symbology, digits, layout);
+    if (kind == 1 && !row.empty()) {
+      const int32_t length = static_cast<int32_t>(row.size());
+      for (int32_t f = below(random, 4); f > 0; --f) row[below(random, length)] ^= 1;
+    }
+  } else if (kind == 2) {
+    const int32_t length = below(random, 700);
+    const int32_t widest = 1 + below(random, 40);
+    bool black = random() & 1;
+    while (static_cast<int32_t>(row.size()) < length) {
+      row.insert(row.end(), 1 + below(random, widest), black ? 1 : 0);
+      black = !black;
+    }
+  } else if (kind == 3) {
+    row.resize(below(random, 700));
+    for (uint8_t& v : row) v = below(random, 9) == 0 ? 1 : 0;
+  } else {
+    row.resize(below(random, 40));
+    for (uint8_t& v : row) v = random() & 1;
+  }
+  for (uint8_t& v : row) {
+    if (v != 0 && below(random, 4) == 0) v = static_cast<uint8_t>(1 + below(random, 255));
+  }
+  return row;
+}
+
+constexpr int32_t kSentinel = -777;
+
+TEST(RowDecodingExactness, DecodeRowMatchesPixelDecoder) {
+  int32_t found = 0;
+  for (uint32_t seed = 1; seed <= 6000; ++seed) {
+    std::mt19937 random(seed);
+    const std::vector<uint8_t> original = randomRow(random);
+    const int32_t formats = below(random, 16);
+    const bool tryReverse = random() & 1;
+    // Copies of the exact length, so that a read past the row shows under ASan.
+    std::vector<uint8_t> fastRow = original;
+    std::vector<uint8_t> scalarRow = original;
+    std::vector<int32_t> fast(kRowDecodeResultSize, kSentinel);
+    std::vector<int32_t> scalar(kRowDecodeResultSize, kSentinel);
+    const int32_t width = static_cast<int32_t>(original.size());
+    const bool fastFound = decodeRow(fastRow.data(), width, formats, tryReverse, fast.data());
+    const bool scalarFound =
+        decodeRowScalar(scalarRow.data(), width, formats, tryReverse, scalar.data());
+    ASSERT_EQ(fastFound, scalarFound) << "seed " << seed;
+    ASSERT_EQ(fast, scalar) << "seed " << seed;
+    // The mirrored second pass leaves the row mirrored, the same way in both.
+    ASSERT_EQ(fastRow, scalarRow) << "seed " << seed;
+    found += scalarFound ? 1 : 0;
+  }
+  EXPECT_GT(found, 600);
+}
+
+TEST(RowDecodingExactness, PrimitivesMatchPixelDefinitions) {
+  const int32_t guards[3][2] = {{kOuterGuard, kOuterGuardLength},
+                                {kMiddleGuard, kMiddleGuardLength},
+                                {kUpcEEndGuard, kUpcEEndGuardLength}};
+  for (uint32_t seed = 1; seed <= 3000; ++seed) {
+    std::mt19937 random(seed);
+    const std::vector<uint8_t> row = randomRow(random);
+    const int32_t width = static_cast<int32_t>(row.size());
+    for (int32_t trial = 0; trial < 8; ++trial) {
+      const int32_t first = below(random, width + 3) - 1;
+
+      const int32_t runCount = 1 + below(random, 8);
+      std::vector<int32_t> fastCounters(runCount, kSentinel);
+      std::vector<int32_t> scalarCounters(runCount, kSentinel);
+      ASSERT_EQ(recordPattern(row.data(), first, width, fastCounters.data(), runCount),
+                recordPatternScalar(row.data(), first, width, scalarCounters.data(), runCount))
+          << "seed " << seed << " first " << first;
+      ASSERT_EQ(fastCounters, scalarCounters) << "seed " << seed << " first " << first;
+
+      const int32_t* guard = guards[below(random, 3)];
+      const bool whiteFirst = random() & 1;
+      int32_t fastRange[2] = {kSentinel, kSentinel};
+      int32_t scalarRange[2] = {kSentinel, kSentinel};
+      ASSERT_EQ(locateGuard(row.data(), width, first, whiteFirst, upcEanPatternTable + guard[0],
+                            guard[1], fastRange),
+                locateGuardScalar(row.data(), width, first, whiteFirst,
+                                  upcEanPatternTable + guard[0], guard[1], scalarRange))
+          << "seed " << seed << " first " << first;
+      ASSERT_EQ(fastRange[0], scalarRange[0]) << "seed " << seed;
+      ASSERT_EQ(fastRange[1], scalarRange[1]) << "seed " << seed;
+
+      if (first < 0) continue;
+      const int32_t patternCount = random() & 1 ? kSetADigitPatternCount : kAllDigitPatternCount;
+      fastRange[0] = fastRange[1] = scalarRange[0] = scalarRange[1] = kSentinel;
+      ASSERT_EQ(matchDigit(row.data(), width, first, patternCount, fastRange),
+                matchDigitScalar(row.data(), width, first, patternCount, scalarRange))
+          << "seed " << seed << " first " << first;
+      ASSERT_EQ(fastRange[0], scalarRange[0]) << "seed " << seed;
+      ASSERT_EQ(fastRange[1], scalarRange[1]) << "seed " << seed;
+
+      const int32_t formats[3] = {kFormatEan13, kFormatEan8, kFormatUpcE};
+      const int32_t format = formats[below(random, 3)];
+      std::vector<char16_t> fastDigits(kMaxSymbolDigits, u'?');
+      std::vector<char16_t> scalarDigits(kMaxSymbolDigits, u'?');
+      ASSERT_EQ(decodeSymbol(row.data(), width, format, first, fastDigits.data()),
+                decodeSymbolScalar(row.data(), width, format, first, scalarDigits.data()))
+          << "seed " << seed << " first " << first;
+      ASSERT_EQ(fastDigits, scalarDigits) << "seed " << seed << " first " << first;
+    }
+  }
+}
+
+// Runs from the first pixel, the first of them black unless whiteFirst, ended
+// by one pixel of the other colour.
+std::vector<uint8_t> drawRuns(const std::vector<int32_t>& runs, bool whiteFirst = false) {
+  std::vector<uint8_t> row;
+  uint8_t colour = whiteFirst ? 0 : 1;
+  for (int32_t run : runs) {
+    row.insert(row.end(), run, colour);
+    colour ^= 1;
+  }
+  row.push_back(colour);
+  return row;
+}
+
+// Windows in which a run deviates from its width by exactly the limit, which
+// still passes: among the set-A patterns, runs 20, 32, 20, 11 are digit 1 (2, 2, 2, 1 modules;
+// the 32 is 0.7 of a module off), and 18, 55, 52, 94, 45, 95 the UPC-E end guard.
+TEST(RowDecodingExactness, RunsExactlyAtTheSingleRunLimit) {
+  const std::vector<uint8_t> digit = drawRuns({20, 32, 20, 11});
+  const int32_t digitWidth = static_cast<int32_t>(digit.size());
+  int32_t range[2];
+  EXPECT_EQ(matchDigit(digit.data(), digitWidth, 0, kSetADigitPatternCount, range), 1);
+  EXPECT_EQ(matchDigitScalar(digit.data(), digitWidth, 0, kSetADigitPatternCount, range), 1);
+
+  const std::vector<uint8_t> guard = drawRuns({18, 55, 52, 94, 45, 95}, true);
+  const int32_t guardWidth = static_cast<int32_t>(guard.size());
+  EXPECT_TRUE(locateGuard(guard.data(), guardWidth, 0, true, upcEanPatternTable + kUpcEEndGuard,
+                          kUpcEEndGuardLength, range));
+  EXPECT_TRUE(locateGuardScalar(guard.data(), guardWidth, 0, true,
+                                upcEanPatternTable + kUpcEEndGuard, kUpcEEndGuardLength, range));
+}
+
+// Every window of short runs: four runs of 1 to 12 pixels as a digit, three of
+// 1 to 16 as the start guard.
+TEST(RowDecodingExactness, ShortRunsAsDigitsAndGuards) {
+  for (int32_t a = 1; a <= 12; ++a) {
+    for (int32_t b = 1; b <= 12; ++b) {
+      for (int32_t c = 1; c <= 12; ++c) {
+        for (int32_t d = 1; d <= 12; ++d) {
+          const std::vector<uint8_t> row = drawRuns({a, b, c, d});
+          const int32_t width = static_cast<int32_t>(row.size());
+          int32_t fastRange[2] = {kSentinel, kSentinel};
+          int32_t scalarRange[2] = {kSentinel, kSentinel};
+          ASSERT_EQ(matchDigit(row.data(), width, 0, kAllDigitPatternCount, fastRange),
+                    matchDigitScalar(row.data(), width, 0, kAllDigitPatternCount, scalarRange))
+              << a << " " << b << " " << c << " " << d;
+          ASSERT_EQ(fastRange[1], scalarRange[1]);
+        }
+      }
+    }
+  }
+  for (int32_t a = 1; a <= 16; ++a) {
+    for (int32_t b = 1; b <= 16; ++b) {
+      for (int32_t c = 1; c <= 16; ++c) {
+        const std::vector<uint8_t> row = drawRuns({a, b, c});
+        const int32_t width = static_cast<int32_t>(row.size());
+        int32_t fastRange[2] = {kSentinel, kSentinel};
+        int32_t scalarRange[2] = {kSentinel, kSentinel};
+        ASSERT_EQ(locateGuard(row.data(), width, 0, false, upcEanPatternTable + kOuterGuard,
+                              kOuterGuardLength, fastRange),
+                  locateGuardScalar(row.data(), width, 0, false, upcEanPatternTable + kOuterGuard,
+                                    kOuterGuardLength, scalarRange))
+            << a << " " << b << " " << c;
+        ASSERT_EQ(fastRange[1], scalarRange[1]);
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kelbar

@@ -20,8 +20,8 @@ struct RandomMatrix {
 
 void setPixel(RandomMatrix& m, int32_t x, int32_t y, bool black) {
   if (x < 0 || y < 0 || x >= m.width || y >= m.height) return;
-  uint32_t& word =
-      reinterpret_cast<uint32_t&>(m.words[static_cast<size_t>(y) * matrixRowWords(m.width) + x / 32]);
+  const size_t index = static_cast<size_t>(y) * matrixRowWords(m.width) + x / 32;
+  uint32_t& word = reinterpret_cast<uint32_t&>(m.words[index]);
   const uint32_t mask = 1u << (x % 32);
   word = black ? (word | mask) : (word & ~mask);
 }
@@ -78,7 +78,8 @@ RandomMatrix randomMatrix(std::mt19937& random) {
     const int32_t rowWords = matrixRowWords(m.width);
     const uint32_t beyond = ~0u << (m.width % 32);
     for (int32_t y = 0; y < m.height; ++y) {
-      uint32_t& last = reinterpret_cast<uint32_t&>(m.words[static_cast<size_t>(y) * rowWords + rowWords - 1]);
+      const size_t index = static_cast<size_t>(y) * rowWords + rowWords - 1;
+      uint32_t& last = reinterpret_cast<uint32_t&>(m.words[index]);
       last |= beyond & static_cast<uint32_t>(random());
     }
   }

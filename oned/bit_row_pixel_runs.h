@@ -3,9 +3,11 @@
 // run of equal pixels reaches, and the mirroring of the row for the second
 // pass. The decoder is written once over such a reader: pixel by pixel, which is
 // the definition, or 16 bytes at a time where the instruction set allows, so
-// that a row costs in proportion to its edges. The fast reader also screens
-// scores (kScreenScores): a window whose runs cannot fit a pattern is turned
-// down before the exact score is computed.
+// that a row costs in proportion to its edges. The fast reader also takes
+// shortcuts that change no result (kExactShortcuts): digit patterns turned down
+// by the single-run limit before the full score, the unit guards tested with
+// constant divisors, and EAN-8 and UPC-E attempts left out where the EAN-13
+// attempt already failed on the same digit measurements.
 #include <cstdint>
 
 namespace kelbar {
@@ -35,7 +37,7 @@ struct BitRowPixelRuns {
     }
   }
 
-  static constexpr bool kScreenScores = false;
+  static constexpr bool kExactShortcuts = false;
 };
 
 // Mirrors row[0 .. width - 1] as BitRowPixelRuns::mirror does: blocks of 16

@@ -1,28 +1,28 @@
 #pragma once
 // The row reader of the public row-decoding workers: runs measured 16 bytes at a
-// time with SSE2 or NEON, pixel by pixel elsewhere, and scores screened. A type
-// of its own on every target, so that the decoder's two instantiations exist
-// side by side.
+// time with SSE2 or NEON, pixel by pixel elsewhere, with the exact shortcuts. A
+// type of its own on every target, so that the decoder's two instantiations
+// exist side by side.
 #include "oned/bit_row_pixel_runs.h"
 
 #if defined(__SSE2__)
 #include "oned/bit_row_runs_sse2.h"
 namespace kelbar {
 struct BitRowFastRuns : BitRowSse2Runs {
-  static constexpr bool kScreenScores = true;
+  static constexpr bool kExactShortcuts = true;
 };
 }  // namespace kelbar
 #elif defined(__ARM_NEON)
 #include "oned/bit_row_runs_neon.h"
 namespace kelbar {
 struct BitRowFastRuns : BitRowNeonRuns {
-  static constexpr bool kScreenScores = true;
+  static constexpr bool kExactShortcuts = true;
 };
 }  // namespace kelbar
 #else
 namespace kelbar {
 struct BitRowFastRuns : BitRowPixelRuns {
-  static constexpr bool kScreenScores = true;
+  static constexpr bool kExactShortcuts = true;
 };
 }  // namespace kelbar
 #endif

@@ -58,7 +58,7 @@ int32_t unitGuardLength(const int32_t* pattern, int32_t patternLength) {
 template <typename Runs>
 bool windowFitsGuard(const int32_t* runs, const int32_t* pattern, int32_t patternLength,
                      int32_t unitGuard) {
-  if (Runs::kScreenScores) {
+  if (Runs::kExactShortcuts) {
     if (unitGuard == 3) return fitsUnitGuard<3>(runs);
     if (unitGuard == 5) return fitsUnitGuard<5>(runs);
     if (unitGuard == 6) return fitsUnitGuard<6>(runs);
@@ -101,6 +101,32 @@ class DigitScreen {
   bool enough_;
 };
 
+// locateGuardWith for the three-run unit guard from x, the first pixel of the
+// guard's colour, with the window held in three counters.
+template <typename Runs>
+bool locateThreeRunGuard(const uint8_t* row, int32_t rowEnd, int32_t x, int32_t* range) {
+  int32_t runs[3];
+  int32_t guardStart = x;
+  int32_t end = Runs::runEnd(row, x, rowEnd);
+  runs[0] = end - x;
+  for (;;) {
+    for (int32_t k = 1; k < 3; ++k) {
+      if (end == rowEnd) return false;
+      x = end;
+      end = Runs::runEnd(row, x, rowEnd);
+      runs[k] = end - x;
+    }
+    if (end == rowEnd) return false;
+    if (fitsUnitGuard<3>(runs)) {
+      range[0] = guardStart;
+      range[1] = end;
+      return true;
+    }
+    guardStart += runs[0] + runs[1];
+    runs[0] = runs[2];
+  }
+}
+
 }  // namespace
 
 template <typename Runs>
@@ -115,7 +141,7 @@ int32_t matchDigitWith(const uint8_t* row, int32_t rowEnd, int32_t firstPixel,
   const DigitScreen screen(counters);
   for (int32_t i = 0; i < count; ++i) {
     const int32_t* pattern = upcEanPatternTable + kDigitPatterns + kDigitPatternWidths * i;
-    if (Runs::kScreenScores && !screen.admits(pattern)) continue;
+    if (Runs::kExactShortcuts && !screen.admits(pattern)) continue;
     const int32_t score =
         patternMatchVariance(counters, pattern, kDigitPatternWidths, kMaxSingleVariance);
     // Strictly better only: set A wins a tie with set B.
@@ -140,8 +166,11 @@ bool locateGuardWith(const uint8_t* row, int32_t rowEnd, int32_t firstPixel, boo
   if (x < rowEnd && (row[x] != 0) != firstBlack) x = Runs::runEnd(row, x, rowEnd);
   if (x >= rowEnd) return false;
 
-  int32_t counters[kMaxGuardRuns] = {};
   const int32_t unitGuard = unitGuardLength(pattern, patternLength);
+  if (Runs::kExactShortcuts && unitGuard == 3) {
+    return locateThreeRunGuard<Runs>(row, rowEnd, x, range);
+  }
+  int32_t counters[kMaxGuardRuns] = {};
   int32_t guardStart = x;
   int32_t p = 0;
   for (;;) {

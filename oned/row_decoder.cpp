@@ -12,6 +12,10 @@ namespace kelbar {
 
 namespace {
 
+// Digits measured before the middle guard of EAN-8, and in all of UPC-E.
+constexpr int32_t kEan8HalfDigits = 4;
+constexpr int32_t kUpcEDigits = 6;
+
 // Writes a RowDecodeResult. Digit slots beyond the format's digits (11-15 after
 // EAN-8 and UPC-E) are 0, whatever an earlier attempt left in the buffer.
 bool report(int32_t format, int32_t leftX, int32_t rightX, const char16_t* digits,
@@ -43,8 +47,10 @@ bool scanRowForSymbolWith(const uint8_t* row, int32_t rowEnd, int32_t formats, i
     if (!allWhite<Runs>(row, quietStart, g0)) continue;
 
     const int32_t leftX = g0 + ((g1 - g0) >> 1);
+    // Digits of the EAN-13 attempt matched before it failed, or all of them.
+    int32_t ean13Digits = kMaxSymbolDigits;
     if (formats & (kFormatEan13 | kFormatUpcA)) {
-      const int32_t r = decodeSymbolWith<Runs>(row, rowEnd, kFormatEan13, g1, digits);
+      const int32_t r = decodeSymbolWith<Runs>(row, rowEnd, kFormatEan13, g1, digits, &ean13Digits);
       if (r >= 0) {
         // UPC-A is EAN-13 with a leading 0; the check digit stays in slot 12 too.
         if ((formats & kFormatUpcA) && digits[0] == u'0') {
@@ -54,11 +60,16 @@ bool scanRowForSymbolWith(const uint8_t* row, int32_t rowEnd, int32_t formats, i
         if (formats & kFormatEan13) return report(kFormatEan13, leftX, r, digits, output);
       }
     }
-    if (formats & kFormatEan8) {
+    // EAN-8 and UPC-E begin with the same digit measurements from g1, EAN-8's
+    // four against fewer patterns, UPC-E's six against the same: where EAN-13
+    // failed among them, they fail too. The fast reader skips them; the digit
+    // slots they would have written are never reported after a failure.
+    const bool skipFailures = Runs::kExactShortcuts;
+    if ((formats & kFormatEan8) && !(skipFailures && ean13Digits < kEan8HalfDigits)) {
       const int32_t r = decodeSymbolWith<Runs>(row, rowEnd, kFormatEan8, g1, digits);
       if (r >= 0) return report(kFormatEan8, leftX, r, digits, output);
     }
-    if (formats & kFormatUpcE) {
+    if ((formats & kFormatUpcE) && !(skipFailures && ean13Digits < kUpcEDigits)) {
       const int32_t r = decodeSymbolWith<Runs>(row, rowEnd, kFormatUpcE, g1, digits);
       if (r >= 0) return report(kFormatUpcE, leftX, r, digits, output);
     }

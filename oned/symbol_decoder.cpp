@@ -13,6 +13,7 @@ namespace {
 struct DigitsEnd {
   int32_t x;
   int32_t lastWidth;
+  int32_t matched;  // digits matched so far
 };
 
 constexpr int32_t kHalfDigits = 6;
@@ -33,6 +34,7 @@ bool readDigits(const uint8_t* row, int32_t rowEnd, int32_t count, char16_t* dig
     if (parityMask) *parityMask = (*parityMask << 1) | (index >= kSetADigitPatternCount ? 1 : 0);
     end->x = range[1];
     end->lastWidth = range[1] - range[0];
+    end->matched += 1;
   }
   return true;
 }
@@ -131,8 +133,8 @@ bool decodeUpcEDigits(const uint8_t* row, int32_t rowEnd, char16_t* digits, Digi
 
 template <typename Runs>
 int32_t decodeSymbolWith(const uint8_t* row, int32_t rowEnd, int32_t format, int32_t firstPixel,
-                         char16_t* digits) {
-  DigitsEnd end = {firstPixel, 0};
+                         char16_t* digits, int32_t* digitsMatched) {
+  DigitsEnd end = {firstPixel, 0, 0};
   bool decoded = false;
   if (format == kFormatEan13) {
     decoded = decodeEan13Digits<Runs>(row, rowEnd, digits, &end);
@@ -141,6 +143,7 @@ int32_t decodeSymbolWith(const uint8_t* row, int32_t rowEnd, int32_t format, int
   } else if (format == kFormatUpcE) {
     decoded = decodeUpcEDigits<Runs>(row, rowEnd, digits, &end);
   }
+  if (digitsMatched != nullptr) *digitsMatched = end.matched;
   if (!decoded) return -1;
 
   int32_t guard[2];
@@ -170,9 +173,9 @@ int32_t decodeSymbolWith(const uint8_t* row, int32_t rowEnd, int32_t format, int
 }
 
 template int32_t decodeSymbolWith<BitRowPixelRuns>(const uint8_t*, int32_t, int32_t, int32_t,
-                                                   char16_t*);
+                                                   char16_t*, int32_t*);
 template int32_t decodeSymbolWith<BitRowFastRuns>(const uint8_t*, int32_t, int32_t, int32_t,
-                                                  char16_t*);
+                                                  char16_t*, int32_t*);
 
 int32_t decodeSymbol(const uint8_t* row, int32_t rowEnd, int32_t format, int32_t firstPixel,
                      char16_t* digits) {

@@ -10,30 +10,75 @@ namespace {
 
 // Intrinsics common to 32- and 64-bit ARM.
 struct NeonKernels {
-  static void measureBlockPair(const uint8_t* pair, int32_t width, BlockMeasure (&measures)[2]) {
-    uint8x16_t line = vld1q_u8(pair);
-    uint8x16_t minimum = line;
-    uint8x16_t maximum = line;
-    // Pairs of neighbouring pixels summed into 16-bit lanes, at most 8 x 510.
-    uint16x8_t sum = vpaddlq_u8(line);
-    for (int32_t y = 1; y < kBlockSize; ++y) {
-      line = vld1q_u8(pair + static_cast<ptrdiff_t>(y) * width);
-      minimum = vminq_u8(minimum, line);
-      maximum = vmaxq_u8(maximum, line);
-      sum = vpadalq_u8(sum, line);
+  static uint32_t levelEightBlocks(const uint8_t* blocks, int32_t width, uint8_t* levels,
+                                   uint8_t* minimum) {
+    uint8x8_t lowest[4];
+    uint8x8_t highest[4];
+    uint16x4_t sum[4];
+    for (int32_t pair = 0; pair < 4; ++pair) {
+      const uint8_t* top = blocks + 16 * pair;
+      uint8x16_t line = vld1q_u8(top);
+      uint8x16_t pairMinimum = line;
+      uint8x16_t pairMaximum = line;
+      // Neighbouring pixels summed into 16-bit lanes, at most 8 x 510.
+      uint16x8_t total = vpaddlq_u8(line);
+      for (int32_t y = 1; y < kBlockSize; ++y) {
+        line = vld1q_u8(top + static_cast<ptrdiff_t>(y) * width);
+        pairMinimum = vminq_u8(pairMinimum, line);
+        pairMaximum = vmaxq_u8(pairMaximum, line);
+        total = vpadalq_u8(total, line);
+      }
+      // The first pairwise fold: 4 bytes per block, 2 lanes per block sum.
+      lowest[pair] = vpmin_u8(vget_low_u8(pairMinimum), vget_high_u8(pairMinimum));
+      highest[pair] = vpmax_u8(vget_low_u8(pairMaximum), vget_high_u8(pairMaximum));
+      sum[pair] = vpadd_u16(vget_low_u16(total), vget_high_u16(total));
     }
-    // Three pairwise folds leave block 0 in byte 0 and block 1 in byte 1.
-    uint8x8_t lowest = vpmin_u8(vget_low_u8(minimum), vget_high_u8(minimum));
-    uint8x8_t highest = vpmax_u8(vget_low_u8(maximum), vget_high_u8(maximum));
-    lowest = vpmin_u8(lowest, lowest);
-    highest = vpmax_u8(highest, highest);
-    lowest = vpmin_u8(lowest, lowest);
-    highest = vpmax_u8(highest, highest);
-    const uint64x2_t sums = vpaddlq_u32(vpaddlq_u16(sum));
-    measures[0] = {vget_lane_u8(lowest, 0), vget_lane_u8(highest, 0),
-                   static_cast<int32_t>(vgetq_lane_u64(sums, 0))};
-    measures[1] = {vget_lane_u8(lowest, 1), vget_lane_u8(highest, 1),
-                   static_cast<int32_t>(vgetq_lane_u64(sums, 1))};
+    // Two more folds leave blocks 0-7 in order; a block's sum is at most 64 x 255.
+    const uint8x8_t minima =
+        vpmin_u8(vpmin_u8(lowest[0], lowest[1]), vpmin_u8(lowest[2], lowest[3]));
+    const uint8x8_t maxima =
+        vpmax_u8(vpmax_u8(highest[0], highest[1]), vpmax_u8(highest[2], highest[3]));
+    const uint16x8_t sums = vcombine_u16(vpadd_u16(sum[0], sum[1]), vpadd_u16(sum[2], sum[3]));
+    const uint8x8_t lowContrast =
+        vcle_u8(vsub_u8(maxima, minima), vdup_n_u8(kLowContrastSpread));
+    const uint8x8_t means = vmovn_u16(vshrq_n_u16(sums, 2 * kBlockShift));
+    vst1_u8(levels, vbsl_u8(lowContrast, vshr_n_u8(minima, 1), means));
+    vst1_u8(minimum, minima);
+    // Block b's bit from its byte: three pairwise additions of 1, 2, 4 ... 128.
+    uint8x8_t bits = vand_u8(lowContrast, vcreate_u8(0x8040201008040201ull));
+    bits = vpadd_u8(bits, bits);
+    bits = vpadd_u8(bits, bits);
+    bits = vpadd_u8(bits, bits);
+    return vget_lane_u8(bits, 0);
+  }
+
+  static void sumFiveRows(const uint8_t* cells, int32_t stride, uint16_t* sums) {
+    uint16x8_t low = vdupq_n_u16(0);
+    uint16x8_t high = low;
+    for (int32_t r = 0; r < kBlockWindow; ++r) {
+      const uint8x16_t row = vld1q_u8(cells + static_cast<ptrdiff_t>(r) * stride);
+      low = vaddw_u8(low, vget_low_u8(row));
+      high = vaddw_u8(high, vget_high_u8(row));
+    }
+    vst1q_u16(sums, low);
+    vst1q_u16(sums + 8, high);
+  }
+
+  // total / 25 as (total * 5243) >> 17, exact for totals up to 25 x 255.
+  static uint8x8_t divideBy25(uint16x8_t total) {
+    const uint32x4_t low = vmull_n_u16(vget_low_u16(total), 5243);
+    const uint32x4_t high = vmull_n_u16(vget_high_u16(total), 5243);
+    return vmovn_u16(vshrq_n_u16(vcombine_u16(vshrn_n_u32(low, 16), vshrn_n_u32(high, 16)), 1));
+  }
+
+  static void meansOfFive(const uint16_t* sums, uint8_t* cells) {
+    uint16x8_t low = vdupq_n_u16(0);
+    uint16x8_t high = low;
+    for (int32_t w = 0; w < kBlockWindow; ++w) {
+      low = vaddq_u16(low, vld1q_u16(sums + w));
+      high = vaddq_u16(high, vld1q_u16(sums + 8 + w));
+    }
+    vst1q_u8(cells, vcombine_u8(divideBy25(low), divideBy25(high)));
   }
 
   static void packBelow32(const uint8_t* pixels, int32_t width, int32_t rows,

@@ -10,29 +10,97 @@ namespace {
 
 __m128i loadPixels(const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
 
-struct Sse2Kernels {
-  static void measureBlockPair(const uint8_t* pair, int32_t width, BlockMeasure (&measures)[2]) {
-    const __m128i zero = _mm_setzero_si128();
-    __m128i line = loadPixels(pair);
-    __m128i minimum = line;
-    __m128i maximum = line;
+// The smaller of each two neighbouring bytes: those of a, then those of b.
+// The minimum with the 16-bit lanes shifted down by a byte holds the pair's
+// minimum in the low byte and 0 in the high one, ready to pack.
+__m128i foldPairs(__m128i a, __m128i b) {
+  return _mm_packus_epi16(_mm_min_epu8(a, _mm_srli_epi16(a, 8)),
+                          _mm_min_epu8(b, _mm_srli_epi16(b, 8)));
+}
+
+// Two whole blocks side by side, down their 8 rows: the minimum and the
+// complemented maximum of each pixel column, and each block's sum (at most
+// 64 x 255, so packing lanes keeps it) in the low half of its 64-bit lane.
+struct BlockPair {
+  __m128i minimum;
+  __m128i notMaximum;
+  __m128i sum;
+};
+
+BlockPair measureBlockPair(const uint8_t* top, int32_t width) {
+  const __m128i zero = _mm_setzero_si128();
+  __m128i line = loadPixels(top);
+  BlockPair pair = {line, line, _mm_sad_epu8(line, zero)};
+  __m128i maximum = line;
+  for (int32_t y = 1; y < kBlockSize; ++y) {
+    line = loadPixels(top + static_cast<ptrdiff_t>(y) * width);
+    pair.minimum = _mm_min_epu8(pair.minimum, line);
+    maximum = _mm_max_epu8(maximum, line);
     // The sum of absolute differences from zero adds up each 8-pixel half.
-    __m128i sum = _mm_sad_epu8(line, zero);
-    for (int32_t y = 1; y < kBlockSize; ++y) {
-      line = loadPixels(pair + static_cast<ptrdiff_t>(y) * width);
-      minimum = _mm_min_epu8(minimum, line);
-      maximum = _mm_max_epu8(maximum, line);
-      sum = _mm_add_epi64(sum, _mm_sad_epu8(line, zero));
+    pair.sum = _mm_add_epi64(pair.sum, _mm_sad_epu8(line, zero));
+  }
+  pair.notMaximum = _mm_xor_si128(maximum, _mm_set1_epi8(-1));
+  return pair;
+}
+
+struct Sse2Kernels {
+  static uint32_t levelEightBlocks(const uint8_t* blocks, int32_t width, uint8_t* levels,
+                                   uint8_t* minimum) {
+    const BlockPair p0 = measureBlockPair(blocks, width);
+    const BlockPair p1 = measureBlockPair(blocks + 16, width);
+    const __m128i mins01 = foldPairs(p0.minimum, p1.minimum);
+    const __m128i notMaxes01 = foldPairs(p0.notMaximum, p1.notMaximum);
+    const __m128i sums01 = _mm_packs_epi32(p0.sum, p1.sum);
+    const BlockPair p2 = measureBlockPair(blocks + 32, width);
+    const BlockPair p3 = measureBlockPair(blocks + 48, width);
+    const __m128i mins23 = foldPairs(p2.minimum, p3.minimum);
+    const __m128i notMaxes23 = foldPairs(p2.notMaximum, p3.notMaximum);
+    const __m128i sums23 = _mm_packs_epi32(p2.sum, p3.sum);
+    // Two more folds leave the minima of blocks 0-7 in bytes 0-7 and their
+    // complemented maxima in bytes 8-15.
+    const __m128i extremes =
+        foldPairs(foldPairs(mins01, mins23), foldPairs(notMaxes01, notMaxes23));
+    const __m128i maxes = _mm_xor_si128(_mm_unpackhi_epi64(extremes, extremes), _mm_set1_epi8(-1));
+    const __m128i spread = _mm_subs_epu8(maxes, extremes);
+    const __m128i lowContrast =
+        _mm_cmpeq_epi8(_mm_subs_epu8(spread, _mm_set1_epi8(kLowContrastSpread)),
+                       _mm_setzero_si128());
+    const __m128i means =
+        _mm_packus_epi16(_mm_srli_epi16(_mm_packs_epi32(sums01, sums23), 2 * kBlockShift),
+                         _mm_setzero_si128());
+    const __m128i halfMinima = _mm_and_si128(_mm_srli_epi16(extremes, 1), _mm_set1_epi8(0x7F));
+    const __m128i chosen = _mm_or_si128(_mm_and_si128(lowContrast, halfMinima),
+                                        _mm_andnot_si128(lowContrast, means));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(levels), chosen);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(minimum), extremes);
+    return static_cast<uint32_t>(_mm_movemask_epi8(lowContrast)) & 0xFFu;
+  }
+
+  static void sumFiveRows(const uint8_t* cells, int32_t stride, uint16_t* sums) {
+    const __m128i zero = _mm_setzero_si128();
+    __m128i low = zero;
+    __m128i high = zero;
+    for (int32_t r = 0; r < kBlockWindow; ++r) {
+      const __m128i row = loadPixels(cells + static_cast<ptrdiff_t>(r) * stride);
+      low = _mm_add_epi16(low, _mm_unpacklo_epi8(row, zero));
+      high = _mm_add_epi16(high, _mm_unpackhi_epi8(row, zero));
     }
-    // Fold each 8-byte half onto its lowest byte.
-    for (int32_t shift = 32; shift >= 8; shift >>= 1) {
-      minimum = _mm_min_epu8(minimum, _mm_srli_epi64(minimum, shift));
-      maximum = _mm_max_epu8(maximum, _mm_srli_epi64(maximum, shift));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(sums), low);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(sums + 8), high);
+  }
+
+  static void meansOfFive(const uint16_t* sums, uint8_t* cells) {
+    __m128i low = _mm_setzero_si128();
+    __m128i high = low;
+    for (int32_t w = 0; w < kBlockWindow; ++w) {
+      low = _mm_add_epi16(low, _mm_loadu_si128(reinterpret_cast<const __m128i*>(sums + w)));
+      high = _mm_add_epi16(high, _mm_loadu_si128(reinterpret_cast<const __m128i*>(sums + 8 + w)));
     }
-    measures[0] = {_mm_extract_epi16(minimum, 0) & 255, _mm_extract_epi16(maximum, 0) & 255,
-                   _mm_extract_epi16(sum, 0)};
-    measures[1] = {_mm_extract_epi16(minimum, 4) & 255, _mm_extract_epi16(maximum, 4) & 255,
-                   _mm_extract_epi16(sum, 4)};
+    // total / 25 as (total * 5243) >> 17, exact for totals up to 25 x 255.
+    const __m128i magic = _mm_set1_epi16(5243);
+    low = _mm_srli_epi16(_mm_mulhi_epu16(low, magic), 1);
+    high = _mm_srli_epi16(_mm_mulhi_epu16(high, magic), 1);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(cells), _mm_packus_epi16(low, high));
   }
 
   static void packBelow32(const uint8_t* pixels, int32_t width, int32_t rows,
@@ -41,17 +109,17 @@ struct Sse2Kernels {
     __m128i spread = _mm_cvtsi32_si128(static_cast<int32_t>(thresholds));
     spread = _mm_unpacklo_epi8(spread, spread);
     spread = _mm_unpacklo_epi16(spread, spread);
+    spread = _mm_xor_si128(spread, _mm_set1_epi8(-1));
     const __m128i low = _mm_unpacklo_epi32(spread, spread);
     const __m128i high = _mm_unpackhi_epi32(spread, spread);
     for (int32_t r = 0; r < rows; ++r) {
       const uint8_t* line = pixels + static_cast<ptrdiff_t>(r) * width;
-      const __m128i a = loadPixels(line);
-      const __m128i b = loadPixels(line + 16);
-      // A pixel is white when max(pixel, threshold) is the pixel itself.
+      // The rounded mean of a pixel p and 255 - t is (256 + p - t) >> 1, whose
+      // top bit is set exactly when p >= t: the white pixels.
       const uint32_t whiteA =
-          static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(a, low), a)));
+          static_cast<uint32_t>(_mm_movemask_epi8(_mm_avg_epu8(loadPixels(line), low)));
       const uint32_t whiteB =
-          static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(b, high), b)));
+          static_cast<uint32_t>(_mm_movemask_epi8(_mm_avg_epu8(loadPixels(line + 16), high)));
       words[static_cast<ptrdiff_t>(r) * rowWords] = ~(whiteA | (whiteB << 16));
     }
   }

@@ -1,69 +1,179 @@
 #pragma once
-// The block binarizer with its two pixel sweeps done in vectors, written once
-// for any instruction set that provides the two kernels below. The block grid
-// and its smoothing are the scalar form's own; the matrix words are written
-// whole, each once, instead of cleared and then set bit by bit.
+// The block binarizer in vectors, written once for any instruction set that
+// provides the four kernels below: blocks measured two at a time, the grid
+// smoothed 16 windows at a time, 32 pixels thresholded into a matrix word at
+// once. The matrix words are written whole, each once, instead of cleared and
+// then set bit by bit.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "binarizer/block_grid.h"
 #include "common/bit_matrix.h"
 
 namespace kelbar {
 
+// Threshold bytes are gathered into words, and bits packed, least significant first.
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "a little-endian target");
+
+// Each step of the passes compiled on its own, so that the registers of one
+// loop are not spent on another's.
+#define KELBAR_BINARIZER_STEP __attribute__((noinline))
+
 // Kernels provides
-//   measureBlockPair(pair, width, measures): the two whole blocks side by side
-//     at `pair` (16 pixels across, 8 rows `width` apart);
+//   levelEightBlocks(blocks, width, levels, minimum): for the eight whole
+//     blocks side by side at `blocks` (64 pixels across, 8 rows `width`
+//     apart), writes each block's mean or, for a low-contrast block, half its
+//     minimum into levels[0 .. 7] and its minimum into minimum[0 .. 7];
+//     returns the low-contrast blocks as bits 0-7;
 //   packBelow32(pixels, width, rows, thresholds, words, rowWords): for each of
 //     `rows` rows of 32 pixels, the word whose bit x is set when pixel x is
 //     below byte x / 8 of `thresholds`, strictly; rows `width` bytes apart,
-//     words `rowWords` apart.
-template <typename Kernels>
-void binarizeEntireImageInVectors(int32_t width, int32_t height, const uint8_t* luminances,
-                                  uint8_t* blockScratch, int32_t* matrix) {
-  if (binarizeFrameWithoutGrid(width, height, luminances, matrix)) return;
-  const int32_t subWidth = width >> kBlockShift;
-  const int32_t subHeight = height >> kBlockShift;
-  const int32_t rowWords = matrixRowWords(width);
-  uint32_t* words = reinterpret_cast<uint32_t*>(matrix);
+//     words `rowWords` apart;
+//   sumFiveRows(cells, stride, sums): sums[c] for c < 16, the sum of cells[c]
+//     and the four cells below it, `stride` apart;
+//   meansOfFive(sums, cells): cells[i] for i < 16, the sum of sums[i .. i + 4]
+//     divided by 25.
 
-  // Pass 1: two blocks per vector; the levels follow in raster order, since a
-  // low-contrast block leans on the block to its left.
-  for (int32_t k = 0; k < subHeight; ++k) {
-    const uint8_t* band = luminances + static_cast<ptrdiff_t>(k) * kBlockSize * width;
-    uint8_t* cells = blockScratch + static_cast<ptrdiff_t>(k) * subWidth;
-    int32_t i = 0;
-    for (; i + 2 <= subWidth; i += 2) {
-      BlockMeasure pair[2];
-      Kernels::measureBlockPair(band + i * kBlockSize, width, pair);
-      cells[i] = blockLevel(pair[0], cells + i, i, k, subWidth);
-      cells[i + 1] = blockLevel(pair[1], cells + i + 1, i + 1, k, subWidth);
+// One frame of at least 8 x 8 pixels. The three passes are interleaved by
+// rows of the grid, so that a band of pixels is thresholded soon after pass 1
+// read it, while it is still in the cache. The order keeps every read seeing
+// what the passes run one after another would show it: window row j, smoothed
+// once pass 1 has reached grid row j + 4, overwrites only grid row j, which
+// pass 1 (it reads only the row above its own) and later windows no longer
+// read; band k takes window row max(k - 2, 0), done by then.
+template <typename Kernels>
+class VectorBinarizer {
+ public:
+  VectorBinarizer(int32_t width, int32_t height, const uint8_t* luminances, uint8_t* grid,
+                  int32_t* matrix)
+      : width_(width),
+        height_(height),
+        subWidth_(width >> kBlockShift),
+        subHeight_(height >> kBlockShift),
+        rowWords_(matrixRowWords(width)),
+        luminances_(luminances),
+        grid_(grid),
+        words_(reinterpret_cast<uint32_t*>(matrix)) {}
+
+  void run() {
+    const int32_t blockRows = subHeight_ + ((height_ & (kBlockSize - 1)) != 0 ? 1 : 0);
+    if (subWidth_ < kBlockWindow || subHeight_ < kBlockWindow) {
+      // A grid with no 5 x 5 window: the passes one after another.
+      for (int32_t k = 0; k < subHeight_; ++k) measureBlockRow(k);
+      if (subHeight_ >= kBlockWindow) smoothBlockLevels(subWidth_, subHeight_, grid_);
+      for (int32_t k = 0; k < blockRows; ++k) thresholdBand(k);
+      return;
     }
-    if (i < subWidth) {
-      cells[i] = blockLevel(measureBlock(band + i * kBlockSize, width), cells + i, i, k,
-                            subWidth);
+    int32_t band = 0;
+    for (int32_t k = 0; k < subHeight_; ++k) {
+      measureBlockRow(k);
+      if (k < kBlockWindow - 1) continue;
+      const int32_t smoothed = k - (kBlockWindow - 1);
+      smoothWindowRow(smoothed);
+      for (; band - kBlockWindow / 2 <= smoothed; ++band) thresholdBand(band);
+    }
+    for (; band < blockRows; ++band) thresholdBand(band);
+  }
+
+ private:
+  // Pass 1 for grid row k: eight blocks measured at once; the levels follow
+  // in raster order, since a low-contrast block leans on the block to its left.
+  KELBAR_BINARIZER_STEP void measureBlockRow(int32_t k) {
+    // Locals, which the byte stores into the grid cannot be taken to change.
+    const int32_t width = width_;
+    const int32_t subWidth = subWidth_;
+    const uint8_t* band = luminances_ + static_cast<ptrdiff_t>(k) * kBlockSize * width;
+    uint8_t* cells = grid_ + static_cast<ptrdiff_t>(k) * subWidth;
+    int32_t i = 0;
+    for (; i + 8 <= subWidth; i += 8) {
+      uint8_t minimum[8];
+      uint8_t* eight = cells + i;
+      uint32_t lowContrast = Kernels::levelEightBlocks(band + i * kBlockSize, width, eight,
+                                                       minimum);
+      if (k == 0) continue;
+      if (i == 0) lowContrast &= ~1u;
+      if (lowContrast == 0) continue;
+      // The low-contrast rule, left to right without branches, each block's
+      // final level carried to the next in a register.
+      int32_t left = i > 0 ? eight[-1] : 0;
+      for (int32_t b = 0; b < 8; ++b) {
+        const int32_t above = eight[b - subWidth] + eight[b - subWidth - (i + b > 0 ? 1 : 0)];
+        const int32_t estimate = (above + 2 * left) >> 2;
+        const bool leans = ((lowContrast >> b) & 1u) != 0 && estimate > minimum[b];
+        left = leans ? estimate : eight[b];
+        eight[b] = static_cast<uint8_t>(left);
+      }
+    }
+    for (; i < subWidth; ++i) {
+      cells[i] = blockLevel(measureBlock(band + i * kBlockSize, width), cells + i, i, k, subWidth);
     }
   }
-  if (subHeight >= kBlockWindow) smoothBlockLevels(subWidth, subHeight, blockScratch);
 
-  // Pass 3, one band of 8 pixel rows (fewer in the partial block row) at a time.
-  const int32_t wholeWords = width >> 5;
-  const int32_t blockRows = subHeight + ((height & (kBlockSize - 1)) != 0 ? 1 : 0);
-  for (int32_t k = 0; k < blockRows; ++k) {
-    const int32_t top = k * kBlockSize;
-    const int32_t rows = k < subHeight ? kBlockSize : height - top;
-    const uint8_t* band = luminances + static_cast<ptrdiff_t>(top) * width;
-    uint32_t* bandWords = words + static_cast<ptrdiff_t>(top) * rowWords;
-    const uint8_t* cellRow =
-        blockScratch + static_cast<ptrdiff_t>(thresholdWindowCell(k, subHeight)) * subWidth;
-
-    for (int32_t c = 0; c < wholeWords; ++c) {
-      uint32_t thresholds = 0;
-      for (int32_t g = 0; g < 4; ++g) {
-        const uint32_t t = cellRow[thresholdWindowCell(4 * c + g, subWidth)];
-        thresholds |= t << (8 * g);
+  // Pass 2 for window row j, windows in runs of kRun; the column sums of a run
+  // are all formed before its means overwrite the run's top-left cells, which
+  // no later run reads.
+  KELBAR_BINARIZER_STEP void smoothWindowRow(int32_t j) {
+    const int32_t subWidth = subWidth_;
+    constexpr int32_t kRun = 64;
+    const int32_t windows = subWidth - (kBlockWindow - 1);
+    uint8_t* windowRow = grid_ + static_cast<ptrdiff_t>(j) * subWidth;
+    for (int32_t first = 0; first < windows; first += kRun) {
+      const int32_t run = windows - first < kRun ? windows - first : kRun;
+      const int32_t columns = run + kBlockWindow - 1;
+      uint8_t* cells = windowRow + first;
+      uint16_t sums[kRun + kBlockWindow - 1];
+      int32_t c = 0;
+      for (; c + 16 <= columns; c += 16) Kernels::sumFiveRows(cells + c, subWidth, sums + c);
+      for (; c < columns; ++c) {
+        int32_t sum = 0;
+        for (int32_t r = 0; r < kBlockWindow; ++r) sum += cells[r * subWidth + c];
+        sums[c] = static_cast<uint16_t>(sum);
       }
-      Kernels::packBelow32(band + 32 * c, width, rows, thresholds, bandWords + c, rowWords);
+      int32_t i = 0;
+      for (; i + 16 <= run; i += 16) Kernels::meansOfFive(sums + i, cells + i);
+      for (; i < run; ++i) {
+        int32_t total = 0;
+        for (int32_t w = 0; w < kBlockWindow; ++w) total += sums[i + w];
+        cells[i] = static_cast<uint8_t>(total / (kBlockWindow * kBlockWindow));
+      }
+    }
+  }
+
+  // Pass 3 for band k: 8 pixel rows (fewer in the partial block row), every
+  // matrix word of them written whole.
+  KELBAR_BINARIZER_STEP void thresholdBand(int32_t k) {
+    // Locals, which the stores into the matrix cannot be taken to change.
+    const int32_t width = width_;
+    const int32_t subWidth = subWidth_;
+    const int32_t rowWords = rowWords_;
+    const int32_t top = k * kBlockSize;
+    const int32_t rows = k < subHeight_ ? kBlockSize : height_ - top;
+    const uint8_t* band = luminances_ + static_cast<ptrdiff_t>(top) * width;
+    uint32_t* bandWords = words_ + static_cast<ptrdiff_t>(top) * rowWords;
+    const uint8_t* cellRow =
+        grid_ + static_cast<ptrdiff_t>(thresholdWindowCell(k, subHeight_)) * subWidth;
+
+    const int32_t wholeWords = width >> 5;
+    for (int32_t c = 0; c < wholeWords; ++c) {
+      // Away from the grid's edges the four blocks take four neighbouring cells.
+      const int32_t firstCell = 4 * c - kBlockWindow / 2;
+      uint32_t thresholds = 0;
+      if (firstCell >= 0 && firstCell + 3 <= subWidth - kBlockWindow) {
+        std::memcpy(&thresholds, cellRow + firstCell, sizeof thresholds);
+      } else {
+        for (int32_t g = 0; g < 4; ++g) {
+          const uint32_t t = cellRow[thresholdWindowCell(4 * c + g, subWidth)];
+          thresholds |= t << (8 * g);
+        }
+      }
+      // A whole band's 8 rows as a constant, so the kernel's row loop unrolls.
+      if (rows == kBlockSize) {
+        Kernels::packBelow32(band + 32 * c, width, kBlockSize, thresholds, bandWords + c,
+                             rowWords);
+      } else {
+        Kernels::packBelow32(band + 32 * c, width, rows, thresholds, bandWords + c, rowWords);
+      }
     }
 
     // The last word of a row that is not a multiple of 32 wide, partial block
@@ -80,6 +190,22 @@ void binarizeEntireImageInVectors(int32_t width, int32_t height, const uint8_t* 
       }
     }
   }
+
+  const int32_t width_;
+  const int32_t height_;
+  const int32_t subWidth_;
+  const int32_t subHeight_;
+  const int32_t rowWords_;
+  const uint8_t* const luminances_;
+  uint8_t* const grid_;
+  uint32_t* const words_;
+};
+
+template <typename Kernels>
+void binarizeEntireImageInVectors(int32_t width, int32_t height, const uint8_t* luminances,
+                                  uint8_t* blockScratch, int32_t* matrix) {
+  if (binarizeFrameWithoutGrid(width, height, luminances, matrix)) return;
+  VectorBinarizer<Kernels>(width, height, luminances, blockScratch, matrix).run();
 }
 
 }  // namespace kelbar

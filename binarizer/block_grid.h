@@ -34,6 +34,15 @@ inline BlockMeasure measureBlock(const uint8_t* block, int32_t width) {
   return measure;
 }
 
+// The level that the blocks above, above-left and left of `cell` estimate for
+// a low-contrast block, from their pass-1 levels.
+inline int32_t neighbourEstimate(const uint8_t* cell, int32_t subWidth) {
+  const int32_t above = cell[-subWidth];
+  const int32_t aboveLeft = cell[-subWidth - 1];
+  const int32_t left = cell[-1];
+  return (above + aboveLeft + 2 * left) >> 2;
+}
+
 // The pass-1 level of block (i, k) whose grid cell is `cell`. Blocks are
 // visited in raster order, so the neighbours a low-contrast block leans on
 // already hold their final pass-1 levels.
@@ -46,10 +55,7 @@ inline uint8_t blockLevel(const BlockMeasure& measure, const uint8_t* cell, int3
   // left estimate a level above the minimum itself.
   int32_t level = measure.minimum >> 1;
   if (i > 0 && k > 0) {
-    const int32_t above = cell[-subWidth];
-    const int32_t aboveLeft = cell[-subWidth - 1];
-    const int32_t left = cell[-1];
-    const int32_t estimate = (above + aboveLeft + 2 * left) >> 2;
+    const int32_t estimate = neighbourEstimate(cell, subWidth);
     if (estimate > measure.minimum) level = estimate;
   }
   return static_cast<uint8_t>(level);

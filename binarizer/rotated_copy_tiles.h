@@ -54,15 +54,20 @@ void copyRotatedInTiles(const uint8_t* source, uint8_t* dest, int32_t offset, in
   const ptrdiff_t step = pitch;
   const int32_t tiledRows = height - height % kRotatedTile;
   const int32_t tiledColumns = width - width % kRotatedTile;
-  for (int32_t i = 0; i < tiledRows; i += kRotatedTile) {
-    // Output rows i .. i + 15 take the 16 samples that end at offset - i.
-    const uint8_t* first = source + (static_cast<ptrdiff_t>(offset) - i - (kRotatedTile - 1));
-    uint8_t* out = dest + static_cast<ptrdiff_t>(i) * width;
+  // Four tile rows side by side take 64 neighbouring samples of each source
+  // line, a whole cache line, before the copy moves on to the next lines.
+  constexpr int32_t kBandRows = 4 * kRotatedTile;
+  for (int32_t band = 0; band < tiledRows; band += kBandRows) {
+    const int32_t bandEnd = band + kBandRows < tiledRows ? band + kBandRows : tiledRows;
     for (int32_t j = 0; j < tiledColumns; j += kRotatedTile) {
-      copyRotatedTile<Lanes>(first + j * step, step, out + j, width);
+      for (int32_t i = band; i < bandEnd; i += kRotatedTile) {
+        // Output rows i .. i + 15 take the 16 samples that end at offset - i.
+        const uint8_t* first =
+            source + (static_cast<ptrdiff_t>(offset) - i - (kRotatedTile - 1)) + j * step;
+        copyRotatedTile<Lanes>(first, step, dest + static_cast<ptrdiff_t>(i) * width + j, width);
+      }
     }
-    copyRotatedRegion(source, dest, offset, pitch, width, i, i + kRotatedTile, tiledColumns,
-                      width);
+    copyRotatedRegion(source, dest, offset, pitch, width, band, bandEnd, tiledColumns, width);
   }
   copyRotatedRegion(source, dest, offset, pitch, width, tiledRows, height, 0, width);
 }

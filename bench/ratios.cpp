@@ -17,21 +17,28 @@ std::vector<Ratio>& ratioTable() {
   return table;
 }
 
-// Passes everything on to the console and keeps each benchmark's time per
-// iteration, one entry per repetition.
+// Passes everything on to the console and keeps each benchmark's real time
+// per iteration: one entry per repetition, and the median when repetitions
+// are aggregated (the console may be shown the aggregates alone).
 class TimeKeeper : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations == 0) continue;
-      seconds_[run.benchmark_name()].push_back(run.real_accumulated_time /
-                                               static_cast<double>(run.iterations));
+      if (run.error_occurred || run.iterations == 0) continue;
+      const double seconds = run.real_accumulated_time / static_cast<double>(run.iterations);
+      if (run.run_type == Run::RT_Iteration) {
+        seconds_[run.run_name.str()].push_back(seconds);
+      } else if (run.aggregate_name == "median") {
+        medians_[run.run_name.str()] = seconds;
+      }
     }
     ConsoleReporter::ReportRuns(runs);
   }
 
   // The median over repetitions, or a negative value when the benchmark did not run.
   double secondsOf(const std::string& name) const {
+    const auto median = medians_.find(name);
+    if (median != medians_.end()) return median->second;
     const auto found = seconds_.find(name);
     if (found == seconds_.end()) return -1;
     std::vector<double> times = found->second;
@@ -41,6 +48,7 @@ class TimeKeeper : public benchmark::ConsoleReporter {
 
  private:
   std::map<std::string, std::vector<double>> seconds_;
+  std::map<std::string, double> medians_;
 };
 
 void printRatios(const TimeKeeper& times) {

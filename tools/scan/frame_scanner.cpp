@@ -11,6 +11,21 @@
 #include "qrcode/finder_pattern_finder.h"
 
 namespace kelbar::tools {
+namespace {
+
+// Rows probed to confirm a 1D read are at least the read's width over this apart.
+constexpr int32_t kConfirmWidthDivisor = 6;
+
+// The unsharp mask of the sharpened retry: six binomial smoothings make a
+// Gaussian of about 1.7 pixels, and three times the detail is added back.
+// Measured on the corpus: a 3 x 3 mask instead turned JPEG ringing into a
+// misread, this one brought none.
+constexpr int32_t kSharpenSmoothings = 6;
+constexpr int32_t kSharpenAmount = 3;
+// Sharpening a noisy frame only sharpens its noise.
+constexpr float kSharpenMaxNoise = 4.0f;
+
+}  // namespace
 
 const char* formatName(int32_t format) {
   switch (format) {
@@ -77,10 +92,15 @@ void smoothFrame(std::vector<uint8_t>& pixels, int32_t width, int32_t height) {
   }
 }
 
-namespace {
+void sharpenFrame(std::vector<uint8_t>& pixels, int32_t width, int32_t height) {
+  std::vector<uint8_t> soft = pixels;
+  for (int32_t pass = 0; pass < kSharpenSmoothings; ++pass) smoothFrame(soft, width, height);
+  for (size_t i = 0; i < pixels.size(); ++i) {
+    pixels[i] = static_cast<uint8_t>(std::clamp(pixels[i] + kSharpenAmount * (pixels[i] - soft[i]), 0, 255));
+  }
+}
 
-// Rows probed to confirm a 1D read are at least the read's width over this apart.
-constexpr int32_t kConfirmWidthDivisor = 6;
+namespace {
 
 int32_t digitCount(int32_t format) {
   switch (format) {
@@ -111,7 +131,7 @@ void toFrame(const PassKind& pass, int32_t frameWidth, int32_t x, int32_t line, 
 }  // namespace
 
 void FrameScanner::prepareSource(const GreyImage& frame, const PassKind& pass) {
-  if (!pass.stretched && !pass.smoothed) return;
+  if (!pass.stretched && !pass.smoothed && !pass.sharpened) return;
   adjusted_ = frame.pixels;
   if (pass.stretched) {
     int32_t low = 0;
@@ -126,10 +146,11 @@ void FrameScanner::prepareSource(const GreyImage& frame, const PassKind& pass) {
     }
   }
   if (pass.smoothed) smoothFrame(adjusted_, frame.width, frame.height);
+  if (pass.sharpened) sharpenFrame(adjusted_, frame.width, frame.height);
 }
 
 void FrameScanner::preparePlane(const GreyImage& frame, const PassKind& pass, Plane& plane) {
-  const uint8_t* source = pass.stretched || pass.smoothed ? adjusted_.data() : frame.pixels.data();
+  const uint8_t* source = pass.stretched || pass.smoothed || pass.sharpened ? adjusted_.data() : frame.pixels.data();
   plane.pass = pass;
   if (!pass.rotated) {
     plane.luminance = source;
@@ -221,8 +242,10 @@ bool FrameScanner::scanLines(const Plane& plane, RowSource source, int32_t frame
       return 1 + static_cast<int32_t>(std::count_if(t.rows.begin(), t.rows.end(),
                                                     [&](int32_t r) { return std::abs(r - y) >= gap; }));
     };
+    // A sharpened copy also sharpens artefacts: its reads need one more row.
+    const int32_t required = options_.confirmRows + (plane.pass.sharpened && options_.confirmRows > 1 ? 1 : 0);
     const int32_t probes[4] = {y + gap, y - gap, y + 2 * gap, y - 2 * gap};
-    for (int32_t p = 0; p < 4 && agreeing(*tally) < options_.confirmRows; ++p) {
+    for (int32_t p = 0; p < 4 && agreeing(*tally) < required; ++p) {
       const int32_t probe = probes[p];
       if (probe < 0 || probe >= h) continue;
       int32_t again[kRowDecodeResultSize];
@@ -232,7 +255,7 @@ bool FrameScanner::scanLines(const Plane& plane, RowSource source, int32_t frame
       tally = &tallies[index];  // recording may have moved the tallies
     }
     read.agreeingRows = agreeing(*tally);
-    if (read.agreeingRows >= options_.confirmRows) {
+    if (read.agreeingRows >= required) {
       out.symbols.push_back(read);
       return true;
     }
@@ -322,12 +345,24 @@ FrameScan FrameScanner::scan(const GreyImage& frame) {
   }
   // Noise turns the block binarizer's flat areas into speckle, where the finder
   // scan meets more false candidates than its table holds; smooth and look again.
-  if (missing() && options_.denoiseAbove > 0 &&
-      (out.noise = noiseLevel(frame)) >= static_cast<float>(options_.denoiseAbove)) {
+  auto noise = [&] {
+    if (out.noise < 0) out.noise = noiseLevel(frame);
+    return out.noise;
+  };
+  if (missing() && options_.denoiseAbove > 0 && noise() >= static_cast<float>(options_.denoiseAbove)) {
     out.smoothTried = true;
     PassKind pass;
     pass.stretched = narrow;
     pass.smoothed = true;
+    runAdjusted(pass);
+  }
+  // Blur narrows a one-module space between wide bars until the row decoder
+  // refuses most rows; an unsharp copy widens it again.
+  if (missing() && options_.sharpen && noise() < kSharpenMaxNoise) {
+    out.sharpenTried = true;
+    PassKind pass;
+    pass.stretched = narrow;
+    pass.sharpened = true;
     runAdjusted(pass);
   }
   return out;

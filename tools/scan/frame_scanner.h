@@ -26,6 +26,7 @@ struct ScanOptions {
   QrShapeLimits qrLimits;
   int32_t stretchBelow = 64;   // dynamic range under which a stretched copy is scanned; 0 = never
   int32_t denoiseAbove = 4;    // noise level (grey levels) from which a smoothed copy is scanned; 0 = never
+  bool sharpen = true;         // retry a frame that is not noisy on a sharpened copy
 };
 
 enum class RowSource { kBlockBinarizer, kRowBinarizer };
@@ -35,6 +36,7 @@ struct PassKind {
   bool rotated = false;    // turned a quarter turn counter-clockwise
   bool stretched = false;  // contrast-stretched
   bool smoothed = false;   // smoothed against noise
+  bool sharpened = false;  // sharpened against blur
 };
 
 struct LinearRead {
@@ -66,6 +68,7 @@ struct FrameScan {
   bool stretchTried = false;
   float noise = -1;                     // estimated noise sigma in grey levels, -1 when not needed
   bool smoothTried = false;
+  bool sharpenTried = false;
   bool found() const { return !symbols.empty() || hasQr; }
 };
 
@@ -109,5 +112,9 @@ float noiseLevel(const GreyImage& frame);
 
 // Smooths a frame in place with the 3 x 3 binomial kernel (1 2 1 by 1 2 1).
 void smoothFrame(std::vector<uint8_t>& pixels, int32_t width, int32_t height);
+
+// Sharpens a frame in place: three times its difference from a copy smoothed six
+// times over (a Gaussian of about 1.7 pixels) is added to it.
+void sharpenFrame(std::vector<uint8_t>& pixels, int32_t width, int32_t height);
 
 }  // namespace kelbar::tools

@@ -24,7 +24,8 @@ const char* const kScanOptionsHelp =
     "  --stretch-below N   retry on a contrast-stretched copy when the frame's range is\n"
     "                      below N grey levels (default 64; 0 never)\n"
     "  --denoise-above N   retry on a smoothed copy when the frame's noise is N grey\n"
-    "                      levels or more (default 4; 0 never)\n";
+    "                      levels or more (default 4; 0 never)\n"
+    "  --no-sharpen        no retry on a sharpened copy of a frame that is not noisy\n";
 
 namespace {
 
@@ -95,6 +96,8 @@ OptionParse parseScanOption(int argc, char** argv, int& i, ScanOptions& options,
     if (!takeValue() || !parseInt(value, 0, 256, &options.stretchBelow)) return bad("--stretch-below takes 0 to 256");
   } else if (arg == "--denoise-above") {
     if (!takeValue() || !parseInt(value, 0, 255, &options.denoiseAbove)) return bad("--denoise-above takes 0 to 255");
+  } else if (arg == "--no-sharpen") {
+    options.sharpen = false;
   } else {
     return OptionParse::kNotScanOption;
   }

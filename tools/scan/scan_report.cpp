@@ -34,6 +34,7 @@ std::string passName(const PassKind& pass, RowSource source) {
   if (pass.rotated) name += ", quarter turn";
   if (pass.stretched) name += ", stretched";
   if (pass.smoothed) name += ", smoothed";
+  if (pass.sharpened) name += ", sharpened";
   return name;
 }
 
@@ -96,6 +97,7 @@ std::string describePlain(const std::string& file, const FrameScan& scan) {
     for (const QrGeometry& q : scan.rejectedQr) out << "; finder triple rejected: " << q.rejection;
     if (scan.stretchTried) out << "; contrast-stretched copy tried";
     if (scan.smoothTried) out << "; smoothed copy tried";
+    if (scan.sharpenTried) out << "; sharpened copy tried";
     out << ")";
   }
   std::string text = out.str();
@@ -115,7 +117,8 @@ std::string describeJson(const std::string& file, int32_t width, int32_t height,
          ", \"dynamicRange\": " + std::to_string(scan.dynamicRange) +
          ", \"noise\": " + number(scan.noise) +
          ", \"stretchTried\": " + (scan.stretchTried ? "true" : "false") +
-         ", \"smoothTried\": " + (scan.smoothTried ? "true" : "false") + "}";
+         ", \"smoothTried\": " + (scan.smoothTried ? "true" : "false") +
+         ", \"sharpenTried\": " + (scan.sharpenTried ? "true" : "false") + "}";
 }
 
 std::string describeJsonError(const std::string& file, const std::string& error) {

@@ -130,7 +130,7 @@ void printSafeguardTable(const std::vector<Frame>& frames) {
     const char* name;
     ScanOptions options;
   };
-  std::vector<Variant> variants(6);
+  std::vector<Variant> variants(7);
   variants[0].name = "all safeguards (default)";
   variants[1].name = "no row confirmation (--confirm 1)";
   variants[1].options.confirmRows = 1;
@@ -144,6 +144,8 @@ void printSafeguardTable(const std::vector<Frame>& frames) {
   variants[4].options.stretchBelow = 0;
   variants[5].name = "no smoothed retry (--denoise-above 0)";
   variants[5].options.denoiseAbove = 0;
+  variants[6].name = "no sharpened retry (--no-sharpen)";
+  variants[6].options.sharpen = false;
   std::printf("| scanner options | reads | misreads | classes where reads or misreads differ from the default |\n");
   std::printf("|---|---|---|---|\n");
   std::map<std::string, Tally> base;

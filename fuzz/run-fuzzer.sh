@@ -14,7 +14,8 @@ set +e
   -artifact_prefix="$work/" "$@" "$work/corpus" "$seeds" >"$work/log.txt" 2>&1
 status=$?
 set -e
-if [ "$status" -ne 0 ]; then
+# 72: interrupted by the user, which ends an open-ended run.
+if [ "$status" -ne 0 ] && [ "$status" -ne 72 ]; then
   tail -n 60 "$work/log.txt"
   echo "$(basename "$target"): FAILED (exit $status); inputs in $work" >&2
   exit "$status"

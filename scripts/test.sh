@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test: on the host (unit,
-# entry-layer, JVM, shared-object and end-to-end tests), under AddressSanitizer and
-# UndefinedBehaviorSanitizer, and cross-compiled for aarch64 and armhf under qemu-user.
-# Usage: scripts/test.sh [host|sanitize|aarch64|armhf ...]   (default: all)
+# entry-layer, golden, allocation, thread, JVM, shared-object, stack and end-to-end
+# tests), under AddressSanitizer and UndefinedBehaviorSanitizer, under
+# ThreadSanitizer, the fuzz targets for a bounded number of executions each, and
+# cross-compiled for aarch64 and armhf under qemu-user and for 32-bit x86.
+# Usage: scripts/test.sh [host|sanitize|tsan|fuzz|aarch64|armhf|i386 ...]   (default: all)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -10,27 +12,50 @@ cd "$root"
 
 jobs=$(nproc)
 configs=("$@")
-[ ${#configs[@]} -gt 0 ] || configs=(host sanitize aarch64 armhf)
+[ ${#configs[@]} -gt 0 ] || configs=(host sanitize tsan fuzz aarch64 armhf i386)
 
+# run_config NAME [--only TARGET TEST_REGEX] CMAKE_ARGS...: configure, build (everything,
+# or one target), run the tests (all, or those matching the regex).
 run_config() {
   local name=$1
   shift
+  local target="" tests=""
+  if [ "${1:-}" = --only ]; then
+    target=$2
+    tests=$3
+    shift 3
+  fi
   local dir="$root/build/test-$name"
   echo "=== $name: configure and build"
   cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >"$dir.configure.log" 2>&1 ||
     { cat "$dir.configure.log"; return 1; }
-  cmake --build "$dir" -j "$jobs"
+  cmake --build "$dir" -j "$jobs" ${target:+--target "$target"}
   echo "=== $name: tests"
-  (cd "$dir" && ctest --output-on-failure -j "$jobs")
+  (cd "$dir" && ctest --output-on-failure -j "$jobs" ${tests:+-R "$tests"})
+}
+
+# Where Debian's multilib toolchain for 32-bit x86 is there (x86-64 hosts).
+i386_available() {
+  command -v i686-linux-gnu-g++ >/dev/null && [ -x /usr/i686-linux-gnu/lib/ld-linux.so.2 ] &&
+    [ "$(uname -m)" = x86_64 ]
 }
 
 mkdir -p "$root/build"
 for config in "${configs[@]}"; do
   case "$config" in
-    host) run_config host ;;
+    host) run_config host -DKELBAR_STACK_USAGE=ON ;;
     sanitize) run_config sanitize -DKELBAR_SANITIZE=ON -DKELBAR_BUILD_TOOLS=OFF ;;
-    aarch64) run_config aarch64 -DCMAKE_TOOLCHAIN_FILE="$root/cmake/aarch64-linux-gnu.cmake" -DKELBAR_BUILD_TOOLS=OFF ;;
-    armhf) run_config armhf -DCMAKE_TOOLCHAIN_FILE="$root/cmake/arm-linux-gnueabihf.cmake" -DKELBAR_BUILD_TOOLS=OFF ;;
+    tsan) run_config tsan --only thread_tests '^thread_tests$' -DKELBAR_THREAD_SANITIZE=ON -DKELBAR_BUILD_TOOLS=OFF ;;
+    fuzz) CC=clang CXX=clang++ run_config fuzz --only fuzzers '^fuzz_' -DKELBAR_FUZZ=ON -DKELBAR_BUILD_TOOLS=OFF ;;
+    aarch64) run_config aarch64 -DCMAKE_TOOLCHAIN_FILE="$root/cmake/aarch64-linux-gnu.cmake" -DKELBAR_BUILD_TOOLS=OFF -DKELBAR_STACK_USAGE=ON ;;
+    armhf) run_config armhf -DCMAKE_TOOLCHAIN_FILE="$root/cmake/arm-linux-gnueabihf.cmake" -DKELBAR_BUILD_TOOLS=OFF -DKELBAR_STACK_USAGE=ON ;;
+    i386)
+      if i386_available; then
+        run_config i386 -DCMAKE_TOOLCHAIN_FILE="$root/cmake/i686-linux-gnu.cmake" -DKELBAR_BUILD_TOOLS=OFF -DKELBAR_STACK_USAGE=ON
+      else
+        echo "=== i386: skipped (no i686-linux-gnu toolchain on an x86-64 host)"
+      fi
+      ;;
     *) echo "unknown configuration: $config" >&2; exit 2 ;;
   esac
 done

@@ -2,7 +2,7 @@
 // frames: ZBar as it scans by default (every row and every column), and ZBar
 // told to scan about as many rows as the path may decode. Both read only the
 // four UPC/EAN formats. Timed on the barcode frame of each size, and on a set
-// of frames of every format at several scales, blurs and noise levels, where
+// of frames of every format at several scales and noise levels, where
 // each side's reads are counted.
 #include <benchmark/benchmark.h>
 #include <zbar.h>
@@ -60,13 +60,19 @@ LabelledFrame drawLinearFrame(UpcEanSymbology symbology, const std::string& digi
     const float light = 1.0f - 0.35f * static_cast<float>(y) / static_cast<float>(size.height);
     for (int32_t x = 0; x < size.width; ++x) {
       const float ink = bars ? cover[x] : 0.0f;
-      const int32_t jitter = noise > 0 ? static_cast<int32_t>(random() % (2 * noise + 1)) - noise : 0;
+      const int32_t jitter =
+          noise > 0 ? static_cast<int32_t>(random() % (2 * noise + 1)) - noise : 0;
       const int32_t value = static_cast<int32_t>(light * (210.0f - 170.0f * ink)) + jitter;
       labelled.frame.pixels[static_cast<size_t>(y) * size.width + x] =
           static_cast<uint8_t>(std::clamp(value, 0, 255));
     }
   }
   return labelled;
+}
+
+// The benchmarks' barcode frame and the number its symbol holds.
+LabelledFrame barcodeFrame(FrameSize size) {
+  return {makeFrame(FrameContent::kBarcode, size), "5901234123457"};
 }
 
 // Every format, at module widths from 1.5 to 4.5 pixels, with noise of up to
@@ -89,15 +95,20 @@ std::vector<LabelledFrame> frameSet(FrameSize size) {
       }
     }
   }
-  set.push_back({makeFrame(FrameContent::kBarcode, size), "5901234123457"});
+  set.push_back(barcodeFrame(size));
   return set;
+}
+
+std::vector<LabelledFrame> framesFor(FrameSize size, bool wholeSet) {
+  return wholeSet ? frameSet(size) : std::vector<LabelledFrame>{barcodeFrame(size)};
 }
 
 // ZBar with the four UPC/EAN decoders on and everything else off; rowsOnly
 // scans only about `rows` rows and no columns, else its default density.
 class ZbarScanner {
  public:
-  ZbarScanner(bool rowsOnly, int32_t rows, int32_t height) : scanner_(zbar::zbar_image_scanner_create()) {
+  ZbarScanner(bool rowsOnly, int32_t rows, int32_t height)
+      : scanner_(zbar::zbar_image_scanner_create()) {
     using namespace zbar;
     zbar_image_scanner_set_config(scanner_, ZBAR_NONE, ZBAR_CFG_ENABLE, 0);
     for (zbar_symbol_type_t type : {ZBAR_EAN13, ZBAR_UPCA, ZBAR_EAN8, ZBAR_UPCE}) {
@@ -119,7 +130,8 @@ class ZbarScanner {
     using namespace zbar;
     zbar_image_t* image = zbar_image_create();
     zbar_image_set_format(image, zbar_fourcc('Y', '8', '0', '0'));
-    zbar_image_set_size(image, static_cast<unsigned>(frame.width), static_cast<unsigned>(frame.height));
+    zbar_image_set_size(image, static_cast<unsigned>(frame.width),
+                        static_cast<unsigned>(frame.height));
     zbar_image_set_data(image, frame.pixels.data(), frame.pixels.size(), nullptr);
     bool read = false;
     if (zbar_scan_image(scanner_, image) > 0) {
@@ -142,9 +154,7 @@ void reportReads(benchmark::State& state, int32_t reads, size_t frames) {
 }
 
 void scanWithPath(benchmark::State& state, FrameSize size, bool wholeSet) {
-  const std::vector<LabelledFrame> frames =
-      wholeSet ? frameSet(size)
-               : std::vector<LabelledFrame>{{makeFrame(FrameContent::kBarcode, size), "5901234123457"}};
+  const std::vector<LabelledFrame> frames = framesFor(size, wholeSet);
   LinearFramePath path;
   int32_t reads = 0;
   int64_t lines = 0;
@@ -163,9 +173,7 @@ void scanWithPath(benchmark::State& state, FrameSize size, bool wholeSet) {
 }
 
 void scanWithZbar(benchmark::State& state, FrameSize size, bool wholeSet, bool rowsOnly) {
-  const std::vector<LabelledFrame> frames =
-      wholeSet ? frameSet(size)
-               : std::vector<LabelledFrame>{{makeFrame(FrameContent::kBarcode, size), "5901234123457"}};
+  const std::vector<LabelledFrame> frames = framesFor(size, wholeSet);
   ZbarScanner zbar(rowsOnly, LinearPathOptions().rows, size.height);
   int32_t reads = 0;
   for (auto _ : state) {
@@ -181,7 +189,8 @@ bool registerLinearFrameBenchmarks() {
     const bool goals = size.width == kGoalSize.width && size.height == kGoalSize.height;
     for (const bool wholeSet : {false, true}) {
       const std::string on = std::string(wholeSet ? "/set" : "/barcode") + "/" + sizeName(size);
-      benchmark::RegisterBenchmark(("linearFramePath" + on).c_str(), scanWithPath, size, wholeSet);
+      benchmark::RegisterBenchmark(("linearFramePath" + on).c_str(), scanWithPath, size,
+                                   wholeSet);
       benchmark::RegisterBenchmark(("zbarScanImage" + on).c_str(), scanWithZbar, size, wholeSet,
                                    false);
       benchmark::RegisterBenchmark(("zbarScanImageRows" + on).c_str(), scanWithZbar, size,

@@ -54,7 +54,7 @@ int32_t unitGuardLength(const int32_t* pattern, int32_t patternLength) {
 }
 
 // Whether a full window fits the guard: the specialised test for the unit
-// guards when the reader screens scores, the exact score otherwise.
+// guards when the reader takes the exact shortcuts, the exact score otherwise.
 template <typename Runs>
 bool windowFitsGuard(const int32_t* runs, const int32_t* pattern, int32_t patternLength,
                      int32_t unitGuard) {

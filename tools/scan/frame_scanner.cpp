@@ -313,7 +313,9 @@ FrameScan FrameScanner::scan(const GreyImage& frame) {
              (options_.rowBinarizer && scanLines(plane, RowSource::kRowBinarizer, frame.width, out));
     };
     if (options_.qr && !out.hasQr) locateQr(plane, frame.width, out);
-    const bool want1D = options_.formats != 0 && out.symbols.empty();
+    // Retries stop at the first thing read, as the application stops at its first result.
+    if (out.found()) return;
+    const bool want1D = options_.formats != 0;
     if (want1D && scan1D()) return;
     // Turned a quarter turn, 1D rows cross vertical symbols, and the finder scan
     // meets other candidates when its upright pick was no symbol.
@@ -323,12 +325,10 @@ FrameScan FrameScanner::scan(const GreyImage& frame) {
     preparePlane(frame, pass, plane);
     binarize(plane);
     if (retryQr) locateQr(plane, frame.width, out);
-    if (want1D) scan1D();
+    if (want1D && !out.found()) scan1D();
   };
 
-  auto missing = [&] {
-    return (options_.formats != 0 && out.symbols.empty()) || (options_.qr && !out.hasQr);
-  };
+  auto missing = [&] { return !out.found(); };
   auto runAdjusted = [&](const PassKind& pass) {
     prepareSource(frame, pass);
     runPasses(pass);

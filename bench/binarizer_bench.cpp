@@ -30,12 +30,21 @@ void setFrameBytes(benchmark::State& state, FrameSize size) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * size.width * size.height);
 }
 
+// The copy starts at the same place within its 4 KiB page as the frame, as it
+// does between page-aligned camera buffers. (Heap blocks 16 bytes apart within
+// a page send this machine's memcpy into a string-copy path that runs at a
+// fraction of its speed for 640 x 480 frames.)
 void copyFrame(benchmark::State& state, FrameSize size) {
+  constexpr uintptr_t kPage = 4096;
   const Frame frame = makeFrame(FrameContent::kRandom, size);
-  std::vector<uint8_t> copy(frame.pixels.size());
+  std::vector<uint8_t> space(frame.pixels.size() + kPage);
+  const uintptr_t shift =
+      (reinterpret_cast<uintptr_t>(frame.pixels.data()) - reinterpret_cast<uintptr_t>(space.data())) %
+      kPage;
+  uint8_t* copy = space.data() + shift;
   for (auto _ : state) {
-    std::memcpy(copy.data(), frame.pixels.data(), frame.pixels.size());
-    benchmark::DoNotOptimize(copy.data());
+    std::memcpy(copy, frame.pixels.data(), frame.pixels.size());
+    benchmark::DoNotOptimize(copy);
     benchmark::ClobberMemory();
   }
   setFrameBytes(state, size);

@@ -2,6 +2,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <map>
@@ -22,6 +24,9 @@ std::vector<Ratio>& ratioTable() {
 // are aggregated (the console may be shown the aggregates alone).
 class TimeKeeper : public benchmark::ConsoleReporter {
  public:
+  // Colours only on a terminal.
+  TimeKeeper() : ConsoleReporter(isatty(fileno(stdout)) ? OO_Defaults : OO_Tabular) {}
+
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
       if (run.error_occurred || run.iterations == 0) continue;

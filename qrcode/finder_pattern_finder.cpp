@@ -115,7 +115,7 @@ void scanRow(FinderScan* scan) {
       continue;
     }
     // The fifth run has just ended at column x.
-    if (!proportionsMatch(runs)) {
+    if (!((!Runs::kScreenRatios || ratioMayMatch(runs)) && proportionsMatch(runs))) {
       // Keep the last three runs; this white run is the new fourth.
       runs[0] = runs[2];
       runs[1] = runs[3];

@@ -30,4 +30,19 @@ inline bool proportionsMatch(const int32_t runs[5]) {
          within(256 * (int64_t{runs[1]} - runs[3]));
 }
 
+// A necessary condition for proportionsMatch in integers, without the division
+// and the floats: each of its three deviations must be below one module, since
+// the tolerance, 0.7 of a module, rounds to less than one. With T the total and
+// a module 256 T / 7 truncated by less than 1, that asks 7 |runs[0] - runs[4]|
+// < T, 7 |runs[1] - runs[3]| < T, 7 runs[2] < 4 T and 1792 runs[2] > 512 T - 14.
+// All four are tested without a branch: in a busy row each is a coin toss.
+inline bool ratioMayMatch(const int32_t runs[5]) {
+  const int64_t total = runTotal(runs);
+  const int64_t outer = int64_t{runs[0]} - runs[4];
+  const int64_t white = int64_t{runs[1]} - runs[3];
+  const int64_t centre = runs[2];
+  return (7 * (outer < 0 ? -outer : outer) < total) & (7 * (white < 0 ? -white : white) < total) &
+         (7 * centre < 4 * total) & (1792 * centre > 512 * total - 14);
+}
+
 }  // namespace kelbar

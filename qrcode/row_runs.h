@@ -1,7 +1,8 @@
 #pragma once
 // Two ways of measuring a run of equal pixels along one row of a PackedBitMatrix.
 // The finder scan is written once over either: pixel by pixel, which is the
-// definition, or a word at a time, which costs in proportion to the row's edges.
+// definition, or a word at a time, which costs in proportion to the row's edges
+// and screens the ratio test with a cheaper necessary condition.
 #include <cstdint>
 
 #include "qrcode/matrix_pixel.h"
@@ -17,6 +18,9 @@ struct PixelRowRuns {
     while (p < width && isBlackPixel(row, p) == black) ++p;
     return p;
   }
+
+  // Whether the scan tests ratioMayMatch before proportionsMatch.
+  static constexpr bool kScreenRatios = false;
 };
 
 // Whole 32-bit words at a time: the colour change is the lowest set bit of the
@@ -37,6 +41,8 @@ struct PackedRowRuns {
     const int32_t p = (w << 5) + __builtin_ctz(changes);
     return p < width ? p : width;
   }
+
+  static constexpr bool kScreenRatios = true;
 };
 
 }  // namespace kelbar

@@ -8,6 +8,7 @@
 
 #include "common/bit_matrix.h"
 #include "qrcode/finder_pattern_finder.h"
+#include "qrcode/finder_proportions.h"
 
 namespace kelbar {
 namespace {
@@ -108,6 +109,43 @@ TEST(FinderExactness, WordScanMatchesPixelScan) {
   // The frames must exercise both outcomes, or the comparison proves little.
   EXPECT_GT(found, 100);
   EXPECT_LT(found, 2900);
+}
+
+// The word scan skips the ratio test where the integer screen fails; it must
+// never fail where the test passes. Every five runs of 1 to 11 pixels, and
+// scaled-up near-perfect patterns where truncation matters.
+TEST(FinderExactness, RatioScreenPassesEveryMatch) {
+  int32_t matches = 0;
+  int32_t runs[5];
+  for (runs[0] = 1; runs[0] <= 11; ++runs[0]) {
+    for (runs[1] = 1; runs[1] <= 11; ++runs[1]) {
+      for (runs[2] = 1; runs[2] <= 11; ++runs[2]) {
+        for (runs[3] = 1; runs[3] <= 11; ++runs[3]) {
+          for (runs[4] = 1; runs[4] <= 11; ++runs[4]) {
+            if (!proportionsMatch(runs)) continue;
+            ++matches;
+            ASSERT_TRUE(ratioMayMatch(runs)) << runs[0] << " " << runs[1] << " " << runs[2]
+                                             << " " << runs[3] << " " << runs[4];
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(matches, 1000);
+  std::mt19937 random(5);
+  for (int32_t trial = 0; trial < 200000; ++trial) {
+    const int32_t module = 1 + static_cast<int32_t>(random() % 100000);
+    const int32_t spread = 1 + module;
+    for (int32_t k = 0; k < 5; ++k) {
+      const int32_t base = k == 2 ? 3 * module : module;
+      runs[k] = base + static_cast<int32_t>(random() % spread) - spread / 2;
+      if (runs[k] < 1) runs[k] = 1;
+    }
+    if (proportionsMatch(runs)) {
+      ASSERT_TRUE(ratioMayMatch(runs)) << runs[0] << " " << runs[1] << " " << runs[2] << " "
+                                       << runs[3] << " " << runs[4];
+    }
+  }
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ const char* const kScanOptionsHelp =
     "  --no-row-binarizer  no retry with the row binarizer on luminance rows\n"
     "  --dense-qr          look for finder patterns on every third row\n"
     "  --thorough          --every-row and --dense-qr\n"
-    "  --fast              --rows 8, --no-rotate and --no-row-binarizer\n"
+    "  --fast              --rows 8, --no-rotate, --no-row-binarizer and --no-sharpen\n"
     "safeguards against misreads:\n"
     "  --confirm N         rows that must give the same digits (default 2; 1 turns it off)\n"
     "  --confirm-gap PX    least distance of the rows probed to confirm a read (default 3;\n"
@@ -55,6 +55,18 @@ bool parseFormats(const std::string& list, ScanOptions& options) {
 
 }  // namespace
 
+void setFastEffort(ScanOptions& options) {
+  options.rows = 8;
+  options.rotate = false;
+  options.rowBinarizer = false;
+  options.sharpen = false;
+}
+
+void setThoroughEffort(ScanOptions& options) {
+  options.rows = 0;
+  options.denseQr = true;
+}
+
 OptionParse parseScanOption(int argc, char** argv, int& i, ScanOptions& options, std::string& error) {
   const std::string arg = argv[i];
   std::string value;
@@ -80,12 +92,9 @@ OptionParse parseScanOption(int argc, char** argv, int& i, ScanOptions& options,
   } else if (arg == "--dense-qr") {
     options.denseQr = true;
   } else if (arg == "--thorough") {
-    options.rows = 0;
-    options.denseQr = true;
+    setThoroughEffort(options);
   } else if (arg == "--fast") {
-    options.rows = 8;
-    options.rotate = false;
-    options.rowBinarizer = false;
+    setFastEffort(options);
   } else if (arg == "--confirm") {
     if (!takeValue() || !parseInt(value, 1, 5, &options.confirmRows)) return bad("--confirm takes 1 to 5");
   } else if (arg == "--confirm-gap") {

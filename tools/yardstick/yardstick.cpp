@@ -17,6 +17,7 @@
 
 #include "tools/corpus/labels.h"
 #include "tools/scan/frame_scanner.h"
+#include "tools/scan/scan_options.h"
 #include "tools/yardstick/line_plot.h"
 #include "tools/yardstick/zbar_reader.h"
 
@@ -262,12 +263,9 @@ int main(int argc, char** argv) {
     main.add(f.label, ourVerdict, ourBest, zbarVerdict, zbarBest);
   }
   ScanOptions fastOptions;
-  fastOptions.rows = 8;
-  fastOptions.rotate = false;
-  fastOptions.rowBinarizer = false;
+  setFastEffort(fastOptions);
   ScanOptions thoroughOptions;
-  thoroughOptions.rows = 0;
-  thoroughOptions.denseQr = true;
+  setThoroughEffort(thoroughOptions);
   const Tallies fast = runOurs(frames, fastOptions);
   const Tallies thorough = runOurs(frames, thoroughOptions);
 

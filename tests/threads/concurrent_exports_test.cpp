@@ -14,11 +14,11 @@ namespace {
 
 TEST(ConcurrentExportsTest, ResultsEqualTheSameCallsMadeAlone) {
   const Inputs in = makeInputs();
-  std::vector<uint64_t> alone;
+  auto jobs = makeExportJobs(in);
+  std::vector<uint64_t> alone(jobs.size());
   {
-    auto jobs = makeExportJobs(in);
     BareJni jni;
-    for (auto& job : jobs) alone.push_back(job->run(jni.env()));
+    for (size_t i = 0; i < jobs.size(); ++i) alone[i] = jobs[i]->run(jni.env());
   }
 
   constexpr int kThreads = 8, kRounds = 10;

@@ -22,7 +22,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                    },
                    0, false,
                    [&](kelbar::testing::FakeJni& j) {
-                     requireBits(j.booleansOf(column), height, "column byte not 0 or 1");
+                     // Pixel y of the column is bit x % 32 of word y * rowWords + x / 32.
+                     const std::vector<uint8_t> out = j.booleansOf(column);
+                     const std::vector<int32_t> words = j.intsOf(bits);
+                     const int64_t rowWords = (static_cast<int64_t>(width) + 31) >> 5;
+                     for (int64_t py = 0; py < height; ++py) {
+                       const uint32_t word = static_cast<uint32_t>(words[py * rowWords + (x >> 5)]);
+                       require(out[py] == ((word >> (x & 31)) & 1), "column pixel differs from the matrix");
+                     }
                    }});
   return 0;
 }

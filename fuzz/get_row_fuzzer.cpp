@@ -21,6 +21,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                      return 0;
                    },
                    0, false,
-                   [&](kelbar::testing::FakeJni& j) { requireBits(j.booleansOf(row), width, "row byte not 0 or 1"); }});
+                   [&](kelbar::testing::FakeJni& j) {
+                     // Pixel x of the row is bit x % 32 of word y * rowWords + x / 32.
+                     const std::vector<uint8_t> out = j.booleansOf(row);
+                     const std::vector<int32_t> words = j.intsOf(bits);
+                     const int64_t rowWords = (static_cast<int64_t>(width) + 31) >> 5;
+                     for (int64_t px = 0; px < width; ++px) {
+                       const uint32_t word = static_cast<uint32_t>(words[y * rowWords + (px >> 5)]);
+                       require(out[px] == ((word >> (px & 31)) & 1), "row pixel differs from the matrix");
+                     }
+                   }});
   return 0;
 }

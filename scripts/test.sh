@@ -2,9 +2,10 @@
 # Installs what is missing, then builds and runs every test: on the host (unit,
 # entry-layer, golden, allocation, thread, JVM, shared-object, stack and end-to-end
 # tests), under AddressSanitizer and UndefinedBehaviorSanitizer, under
-# ThreadSanitizer, the fuzz targets for a bounded number of executions each, and
-# cross-compiled for aarch64 and armhf under qemu-user and for 32-bit x86.
-# Usage: scripts/test.sh [host|sanitize|tsan|fuzz|aarch64|armhf|i386 ...]   (default: all)
+# ThreadSanitizer, the fuzz targets for a bounded number of executions each,
+# cross-compiled for aarch64 and armhf under qemu-user and for 32-bit x86, and the
+# golden test once more on armhf built without NEON, so without any SIMD code.
+# Usage: scripts/test.sh [host|sanitize|tsan|fuzz|aarch64|armhf|i386|scalar ...]   (default: all)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -12,7 +13,7 @@ cd "$root"
 
 jobs=$(nproc)
 configs=("$@")
-[ ${#configs[@]} -gt 0 ] || configs=(host sanitize tsan fuzz aarch64 armhf i386)
+[ ${#configs[@]} -gt 0 ] || configs=(host sanitize tsan fuzz aarch64 armhf i386 scalar)
 
 # run_config NAME [--only TARGET TEST_REGEX] CMAKE_ARGS...: configure, build (everything,
 # or one target), run the tests (all, or those matching the regex).
@@ -55,6 +56,11 @@ for config in "${configs[@]}"; do
       else
         echo "=== i386: skipped (no i686-linux-gnu toolchain on an x86-64 host)"
       fi
+      ;;
+    scalar)
+      run_config scalar --only golden_tests '^golden_tests$' -DKELBAR_BUILD_TOOLS=OFF \
+        -DCMAKE_TOOLCHAIN_FILE="$root/cmake/arm-linux-gnueabihf.cmake" \
+        -DCMAKE_CXX_FLAGS="-march=armv7-a -mfpu=vfpv3-d16 -mfloat-abi=hard"
       ;;
     *) echo "unknown configuration: $config" >&2; exit 2 ;;
   esac

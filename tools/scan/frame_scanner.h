@@ -2,7 +2,8 @@
 // From a grey frame to what the library reads in it, through the same worker
 // calls the application makes, plus the misread safeguards the library leaves
 // to its caller: agreeing rows for 1D reads, a shape check for QR finder
-// triples, and a contrast-stretched retry for frames of small dynamic range.
+// triples, and retries on contrast-stretched, smoothed and sharpened copies of
+// a frame in which nothing was read.
 #include <cstdint>
 #include <string>
 #include <vector>

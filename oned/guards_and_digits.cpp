@@ -67,38 +67,59 @@ bool windowFitsGuard(const int32_t* runs, const int32_t* pattern, int32_t patter
          kMaxAverageVariance;
 }
 
-// The step of the exact score that turns down most digit patterns, with the unit
-// and the limit that the four runs give every pattern (all have 7 modules):
-// false exactly when patternMatchVariance would find fewer pixels than modules
-// or a run beyond the limit.
+// The exact score of four runs against the digit patterns, which all have 7
+// modules: the unit, the limit and the pair threshold are the same for every
+// pattern, so they are computed once. admits is false exactly when
+// patternMatchVariance would find fewer pixels than modules or a run beyond the
+// limit, which turns down most patterns; score then gives its value for an
+// admitted pattern (a sum of four deviations within the limit is far below the
+// no-match value).
 class DigitScreen {
  public:
   explicit DigitScreen(const int32_t runs[kDigitPatternWidths]) {
-    int64_t total = 0;
+    total_ = 0;
     for (int32_t k = 0; k < kDigitPatternWidths; ++k) {
-      total += runs[k];
-      scaled_[k] = int64_t{runs[k]} * 256;
+      total_ += runs[k];
+      runs_[k] = runs[k];
     }
-    enough_ = total >= kDigitModules;
-    unit_ = (total << 8) / kDigitModules;
+    unit_ = (total_ << 8) / kDigitModules;
     limit_ = (unit_ * kMaxSingleVariance) >> 8;
+    pairThreshold_ = (3 * unit_) >> 2;
   }
 
   bool admits(const int32_t pattern[kDigitPatternWidths]) const {
-    if (!enough_) return false;
+    if (total_ < kDigitModules) return false;
     for (int32_t k = 0; k < kDigitPatternWidths; ++k) {
-      const int64_t deviation = scaled_[k] - pattern[k] * unit_;
-      if ((deviation < 0 ? -deviation : deviation) > limit_) return false;
+      if (deviation(pattern, k) > limit_) return false;
     }
     return true;
   }
 
+  int32_t score(const int32_t pattern[kDigitPatternWidths]) const {
+    // Runs of the same colour and the same width agree to within three quarters
+    // of a module.
+    for (int32_t i = 0; i < 2; ++i) {
+      if (pattern[i] != pattern[i + 2]) continue;
+      const int64_t difference = runs_[i] - runs_[i + 2];
+      if ((difference < 0 ? -difference : difference) * 256 >= pairThreshold_) return kNoMatch;
+    }
+    int64_t sum = 0;
+    for (int32_t k = 0; k < kDigitPatternWidths; ++k) sum += deviation(pattern, k);
+    return static_cast<int32_t>(sum / total_);
+  }
+
  private:
+  int64_t deviation(const int32_t pattern[kDigitPatternWidths], int32_t k) const {
+    const int64_t d = runs_[k] * 256 - pattern[k] * unit_;
+    return d < 0 ? -d : d;
+  }
+
   static constexpr int64_t kDigitModules = 7;
-  int64_t scaled_[kDigitPatternWidths];
+  int64_t runs_[kDigitPatternWidths];
+  int64_t total_;
   int64_t unit_;
   int64_t limit_;
-  bool enough_;
+  int64_t pairThreshold_;
 };
 
 // locateGuardWith for the three-run unit guard from x, the first pixel of the
@@ -141,9 +162,13 @@ int32_t matchDigitWith(const uint8_t* row, int32_t rowEnd, int32_t firstPixel,
   const DigitScreen screen(counters);
   for (int32_t i = 0; i < count; ++i) {
     const int32_t* pattern = upcEanPatternTable + kDigitPatterns + kDigitPatternWidths * i;
-    if (Runs::kExactShortcuts && !screen.admits(pattern)) continue;
-    const int32_t score =
-        patternMatchVariance(counters, pattern, kDigitPatternWidths, kMaxSingleVariance);
+    int32_t score;
+    if (Runs::kExactShortcuts) {
+      if (!screen.admits(pattern)) continue;
+      score = screen.score(pattern);
+    } else {
+      score = patternMatchVariance(counters, pattern, kDigitPatternWidths, kMaxSingleVariance);
+    }
     // Strictly better only: set A wins a tie with set B.
     if (score < bestScore) {
       bestScore = score;

@@ -21,5 +21,5 @@ flags=("$@")
 [ ${#flags[@]} -gt 0 ] ||
   flags=(--benchmark_repetitions=5 --benchmark_display_aggregates_only=true --benchmark_min_warmup_time=0.05)
 echo "date: $(date -u '+%Y-%m-%d %H:%M UTC')"
-echo "machine: $(lscpu | sed -n 's/^Model name: *//p' | head -1), $(nproc) CPUs"
+echo "machine: $(lscpu | sed -n 's/^Model name: *//p' | head -1), $(lscpu | sed -n 's/^CPU(s): *//p' | head -1) CPUs"
 "$dir/bench/kelbar-bench" --benchmark_color=false "${flags[@]}" | tee "$dir/results.txt"

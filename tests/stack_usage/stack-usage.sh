@@ -49,8 +49,7 @@ cat "${graphs[@]}" | awk -v limit="$limit" '
     if (count != 10) { printf "FAIL: %d exports in the call graphs, not 10\n", count; fail = 1 }
     for (i = 1; i <= count; i++) {
       f = exports[i]; d = depth(f)
-      chain = ""; for (g = f; g in via; g = via[g]) chain = chain (chain == "" ? "" : " > ") frame[g]
-      if (g in frame) chain = chain " > " frame[g]
+      chain = frame[f] + 0; for (g = f; g in via; g = via[g]) chain = chain " > " (frame[via[g]] + 0)
       m = f; sub(/^Java_com_quorvan_(kelbar_|android_apps_tamsic_barcode_)/, "", m)
       printf "%6d bytes  %s  (frames %s)\n", d, m, chain
       if (d > worst) { worst = d; worstName = m }

@@ -29,7 +29,8 @@ std::vector<ExportCall> validCalls(FakeJni& jni);
 // leave the arrays; each must be refused.
 std::vector<ExportCall> refusedCalls(FakeJni& jni);
 
-// Calls the document defines as writing nothing (sizes below 1); they run normally.
+// Calls that by definition write nothing (sizes below 1, a first pixel at the row's end);
+// they run normally.
 std::vector<ExportCall> emptyCalls(FakeJni& jni);
 
 }  // namespace kelbar::testing

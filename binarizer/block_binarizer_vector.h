@@ -93,21 +93,58 @@ class VectorBinarizer {
                                                        minimum);
       if (k == 0) continue;
       if (i == 0) lowContrast &= ~1u;
-      if (lowContrast == 0) continue;
-      // The low-contrast rule, left to right without branches, each block's
-      // final level carried to the next in a register.
-      int32_t left = i > 0 ? eight[-1] : 0;
-      for (int32_t b = 0; b < 8; ++b) {
-        const int32_t above = eight[b - subWidth] + eight[b - subWidth - (i + b > 0 ? 1 : 0)];
-        const int32_t estimate = (above + 2 * left) >> 2;
-        const bool leans = ((lowContrast >> b) & 1u) != 0 && estimate > minimum[b];
-        left = leans ? estimate : eight[b];
-        eight[b] = static_cast<uint8_t>(left);
-      }
+      if (lowContrast != 0) settleLowContrast(eight, i, subWidth, minimum, lowContrast);
     }
     for (; i < subWidth; ++i) {
       cells[i] = blockLevel(measureBlock(band + i * kBlockSize, width), cells + i, i, k, subWidth);
     }
+  }
+
+  // The low-contrast rule for blocks i .. i + 7 of a grid row below the
+  // first: their measured levels in eight[0 .. 7], their minima in
+  // minimum[0 .. 7], their low-contrast blocks in the bits of lowContrast
+  // (bit 0 clear when i is 0). A block's final level depends on its left
+  // neighbour's, so the eight are settled together by rounds of
+  // level = leans ? estimate : measured, each round taking the left levels
+  // of the round before: after r rounds the first r blocks are final, and a
+  // round that changes nothing has reached the only levels that satisfy the
+  // rule for every block. Most groups settle in one or two rounds, where the
+  // block-by-block chain took eight dependent steps. The eight levels are
+  // bytes of a 64-bit word, byte b being block i + b; shifted up a byte,
+  // the word holds each block's left neighbour.
+  static void settleLowContrast(uint8_t* eight, int32_t i, int32_t subWidth,
+                                const uint8_t* minimum, uint32_t lowContrast) {
+    constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+    constexpr uint64_t kTop = ~kLow7;
+    constexpr uint64_t kOnes = 0x0101010101010101ull;
+    uint64_t above;
+    uint64_t measured;
+    uint64_t lowest;
+    std::memcpy(&above, eight - subWidth, sizeof above);
+    std::memcpy(&measured, eight, sizeof measured);
+    std::memcpy(&lowest, minimum, sizeof lowest);
+    const uint64_t leftOfFirst = i > 0 ? eight[-1] : 0u;
+    const uint64_t aboveLeft = (above << 8) | (i > 0 ? eight[-subWidth - 1] : 0u);
+    // (A + AL + 2 L) >> 2 is the rounded-down mean of L and that of A and AL.
+    const auto meanDown = [](uint64_t a, uint64_t b) {
+      return (a & b) + (((a ^ b) >> 1) & kLow7);
+    };
+    const uint64_t aboveMean = meanDown(above, aboveLeft);
+    // The low-contrast blocks' top bits: bit b of lowContrast to bit 7 of byte b.
+    const uint64_t spread = (lowContrast * kOnes) & 0x8040201008040201ull;
+    const uint64_t lowTop = (spread + kLow7) & kTop;
+    // estimate > minimum exactly when (estimate + 255 - minimum) >> 1 >= 128.
+    const uint64_t notLowest = ~lowest;
+    uint64_t levels = measured;
+    for (int32_t round = 0; round < 8; ++round) {
+      const uint64_t estimate = meanDown(aboveMean, (levels << 8) | leftOfFirst);
+      const uint64_t leansTop = meanDown(estimate, notLowest) & lowTop;
+      const uint64_t leans = (leansTop >> 7) * 0xFF;
+      const uint64_t next = (estimate & leans) | (measured & ~leans);
+      if (next == levels) break;
+      levels = next;
+    }
+    if (levels != measured) std::memcpy(eight, &levels, sizeof levels);
   }
 
   // Pass 2 for window row j, windows in runs of kRun; the column sums of a run

@@ -300,9 +300,6 @@ bool FrameScanner::locateQrOnce(const Plane& plane, bool dense, int32_t frameWid
 
 FrameScan FrameScanner::scan(const GreyImage& frame) {
   FrameScan out;
-  int32_t low = 0;
-  int32_t high = 0;
-  out.dynamicRange = dynamicRange(frame, &low, &high);
 
   auto runPasses = [&](PassKind pass) {
     Plane plane{};
@@ -335,8 +332,13 @@ FrameScan FrameScanner::scan(const GreyImage& frame) {
   };
   runPasses(PassKind{});
   // The block binarizer leaves a block of small spread white, so a faint symbol
-  // vanishes; spread the frame's range over 0-255 and look again.
-  const bool narrow = out.dynamicRange < options_.stretchBelow && high > low;
+  // vanishes; spread the frame's range over 0-255 and look again. The range is
+  // measured only for a frame the first pass could not read.
+  int32_t low = 0;
+  int32_t high = 0;
+  const bool narrow = missing() && options_.stretchBelow > 0 &&
+                      (out.dynamicRange = dynamicRange(frame, &low, &high)) < options_.stretchBelow &&
+                      high > low;
   if (missing() && narrow) {
     out.stretchTried = true;
     PassKind pass;

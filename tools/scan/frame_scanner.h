@@ -65,7 +65,7 @@ struct FrameScan {
   PassKind qrPass;
   std::vector<QrGeometry> rejectedQr;   // triples the shape check turned down
   std::vector<ScannedLine> lines;
-  int32_t dynamicRange = 0;             // luminance spread between the 1st and 99th percentile
+  int32_t dynamicRange = -1;            // luminance spread between the 1st and 99th percentile, -1 when not needed
   bool stretchTried = false;
   float noise = -1;                     // estimated noise sigma in grey levels, -1 when not needed
   bool smoothTried = false;

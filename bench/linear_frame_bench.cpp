@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "frames.h"
-#include "linear_frame_path.h"
 #include "ratios.h"
+#include "tools/scan/frame_scanner.h"
 #include "tests/oned/upc_ean_row_generator.h"
 
 namespace kelbar {
@@ -153,18 +153,38 @@ void reportReads(benchmark::State& state, int32_t reads, size_t frames) {
   state.counters["frames"] = static_cast<double>(frames);
 }
 
+// The scanner itself, held to its upright 1D pass: the frame block binarized,
+// rows from the middle outward, decodeRow in all formats with the mirrored
+// retry, and a read kept once a second row agrees; no QR search and no retries.
+tools::ScanOptions linearPathOptions() {
+  tools::ScanOptions options;
+  options.qr = false;
+  options.rotate = false;
+  options.rowBinarizer = false;
+  options.stretchBelow = 0;
+  options.denoiseAbove = 0;
+  options.sharpen = false;
+  return options;
+}
+
 void scanWithPath(benchmark::State& state, FrameSize size, bool wholeSet) {
-  const std::vector<LabelledFrame> frames = framesFor(size, wholeSet);
-  LinearFramePath path;
+  std::vector<LabelledFrame> frames = framesFor(size, wholeSet);
+  std::vector<tools::GreyImage> images(frames.size());
+  for (size_t i = 0; i < frames.size(); ++i) {
+    images[i].width = frames[i].frame.width;
+    images[i].height = frames[i].frame.height;
+    images[i].pixels = std::move(frames[i].frame.pixels);
+  }
+  tools::FrameScanner scanner(linearPathOptions());
   int32_t reads = 0;
   int64_t lines = 0;
   for (auto _ : state) {
     reads = 0;
     lines = 0;
-    for (const LabelledFrame& f : frames) {
-      const LinearRead read = path.scan(f.frame.pixels.data(), f.frame.width, f.frame.height);
-      reads += read.digits == f.digits ? 1 : 0;
-      lines += read.linesDecoded;
+    for (size_t i = 0; i < frames.size(); ++i) {
+      const tools::FrameScan scan = scanner.scan(images[i]);
+      reads += !scan.symbols.empty() && scan.symbols[0].digits == frames[i].digits ? 1 : 0;
+      lines += static_cast<int64_t>(scan.lines.size());
     }
     benchmark::DoNotOptimize(reads);
   }
@@ -174,7 +194,7 @@ void scanWithPath(benchmark::State& state, FrameSize size, bool wholeSet) {
 
 void scanWithZbar(benchmark::State& state, FrameSize size, bool wholeSet, bool rowsOnly) {
   const std::vector<LabelledFrame> frames = framesFor(size, wholeSet);
-  ZbarScanner zbar(rowsOnly, LinearPathOptions().rows, size.height);
+  ZbarScanner zbar(rowsOnly, linearPathOptions().rows, size.height);
   int32_t reads = 0;
   for (auto _ : state) {
     reads = 0;

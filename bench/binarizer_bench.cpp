@@ -38,9 +38,9 @@ void copyFrame(benchmark::State& state, FrameSize size) {
   constexpr uintptr_t kPage = 4096;
   const Frame frame = makeFrame(FrameContent::kRandom, size);
   std::vector<uint8_t> space(frame.pixels.size() + kPage);
-  const uintptr_t shift =
-      (reinterpret_cast<uintptr_t>(frame.pixels.data()) - reinterpret_cast<uintptr_t>(space.data())) %
-      kPage;
+  const uintptr_t shift = (reinterpret_cast<uintptr_t>(frame.pixels.data()) -
+                           reinterpret_cast<uintptr_t>(space.data())) %
+                          kPage;
   uint8_t* copy = space.data() + shift;
   for (auto _ : state) {
     std::memcpy(copy, frame.pixels.data(), frame.pixels.size());
@@ -56,8 +56,7 @@ void turnFrame(benchmark::State& state, FrameSize size) {
   const Frame frame = makeFrame(FrameContent::kRandom, size);
   std::vector<uint8_t> turned(frame.pixels.size());
   for (auto _ : state) {
-    kCopy(frame.pixels.data(), turned.data(), size.width - 1, size.width, size.height,
-          size.width);
+    kCopy(frame.pixels.data(), turned.data(), size.width - 1, size.width, size.height, size.width);
     benchmark::DoNotOptimize(turned.data());
     benchmark::ClobberMemory();
   }
@@ -77,8 +76,8 @@ void turnFrameWithLibyuv(benchmark::State& state, FrameSize size) {
     return;
   }
   for (auto _ : state) {
-    libyuv::RotatePlane(frame.pixels.data(), size.width, turned.data(), size.height,
-                        size.width, size.height, libyuv::kRotate270);
+    libyuv::RotatePlane(frame.pixels.data(), size.width, turned.data(), size.height, size.width,
+                        size.height, libyuv::kRotate270);
     benchmark::DoNotOptimize(turned.data());
     benchmark::ClobberMemory();
   }
@@ -106,8 +105,8 @@ void thresholdFrameWithOpencv(benchmark::State& state, FrameContent content, Fra
   const cv::Mat source(size.height, size.width, CV_8UC1, frame.pixels.data());
   cv::Mat dark(size.height, size.width, CV_8UC1);
   for (auto _ : state) {
-    cv::adaptiveThreshold(source, dark, 255, cv::ADAPTIVE_THRESH_MEAN_C, cv::THRESH_BINARY_INV,
-                          41, 5);
+    cv::adaptiveThreshold(source, dark, 255, cv::ADAPTIVE_THRESH_MEAN_C, cv::THRESH_BINARY_INV, 41,
+                          5);
     benchmark::DoNotOptimize(dark.data);
     benchmark::ClobberMemory();
   }
@@ -120,15 +119,14 @@ bool registerBinarizerBenchmarks() {
     const double goal = isGoalSize(size) ? 1 : 0;
     benchmark::RegisterBenchmark(("memcpy" + at).c_str(), copyFrame, size);
     benchmark::RegisterBenchmark(("copyRotated" + at).c_str(), turnFrame<copyRotated>, size);
-    benchmark::RegisterBenchmark(("copyRotatedScalar" + at).c_str(),
-                                 turnFrame<copyRotatedScalar>, size);
-    benchmark::RegisterBenchmark(("libyuvRotatePlane270" + at).c_str(), turnFrameWithLibyuv,
+    benchmark::RegisterBenchmark(("copyRotatedScalar" + at).c_str(), turnFrame<copyRotatedScalar>,
                                  size);
+    benchmark::RegisterBenchmark(("libyuvRotatePlane270" + at).c_str(), turnFrameWithLibyuv, size);
     registerRatio({"copyRotated / libyuv RotatePlane(kRotate270)" + at, "copyRotated" + at,
                    "libyuvRotatePlane270" + at, 1.0 * goal});
     registerRatio({"copyRotated / memcpy" + at, "copyRotated" + at, "memcpy" + at, 2.0 * goal});
-    registerRatio({"copyRotatedScalar / copyRotated" + at, "copyRotatedScalar" + at,
-                   "copyRotated" + at});
+    registerRatio(
+        {"copyRotatedScalar / copyRotated" + at, "copyRotatedScalar" + at, "copyRotated" + at});
 
     for (const FrameContent content :
          {FrameContent::kBarcode, FrameContent::kQr, FrameContent::kRandom}) {
@@ -139,8 +137,8 @@ bool registerBinarizerBenchmarks() {
                                    binarizeFrame<binarizeEntireImageScalar>, content, size);
       benchmark::RegisterBenchmark(("opencvAdaptiveThreshold" + on).c_str(),
                                    thresholdFrameWithOpencv, content, size);
-      registerRatio({"binarizeEntireImage / memcpy" + on, "binarizeEntireImage" + on,
-                     "memcpy" + at, 3.0 * goal});
+      registerRatio({"binarizeEntireImage / memcpy" + on, "binarizeEntireImage" + on, "memcpy" + at,
+                     3.0 * goal});
       registerRatio({"binarizeEntireImage / OpenCV adaptiveThreshold" + on,
                      "binarizeEntireImage" + on, "opencvAdaptiveThreshold" + on});
       registerRatio({"binarizeEntireImageScalar / binarizeEntireImage" + on,

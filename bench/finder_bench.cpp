@@ -26,8 +26,8 @@ struct BinarizedFrame {
 // The frame as the application hands it to the finder: block binarized.
 BinarizedFrame binarizedFrame(FrameContent content, FrameSize size) {
   const Frame frame = makeFrame(content, size);
-  BinarizedFrame binarized{size, std::vector<int32_t>(static_cast<size_t>(
-                                     matrixRowWords(size.width)) * size.height)};
+  BinarizedFrame binarized{
+      size, std::vector<int32_t>(static_cast<size_t>(matrixRowWords(size.width)) * size.height)};
   std::vector<uint8_t> scratch(static_cast<size_t>(size.width >> 3) * (size.height >> 3));
   binarizeEntireImage(size.width, size.height, frame.pixels.data(), scratch.data(),
                       binarized.matrix.data());

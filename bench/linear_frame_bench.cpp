@@ -15,8 +15,8 @@
 
 #include "frames.h"
 #include "ratios.h"
-#include "tools/scan/frame_scanner.h"
 #include "tests/oned/upc_ean_row_generator.h"
+#include "tools/scan/frame_scanner.h"
 
 namespace kelbar {
 namespace bench {
@@ -90,8 +90,8 @@ std::vector<LabelledFrame> frameSet(FrameSize size) {
   for (const auto& symbol : symbols) {
     for (const float modulePixels : {1.5f, 2.3f, 3.0f, 4.5f}) {
       for (const int32_t noise : {4, 24}) {
-        set.push_back(drawLinearFrame(symbol.symbology, symbol.digits, modulePixels, noise, size,
-                                      random));
+        set.push_back(
+            drawLinearFrame(symbol.symbology, symbol.digits, modulePixels, noise, size, random));
       }
     }
   }
@@ -209,12 +209,11 @@ bool registerLinearFrameBenchmarks() {
     const bool goals = size.width == kGoalSize.width && size.height == kGoalSize.height;
     for (const bool wholeSet : {false, true}) {
       const std::string on = std::string(wholeSet ? "/set" : "/barcode") + "/" + sizeName(size);
-      benchmark::RegisterBenchmark(("linearFramePath" + on).c_str(), scanWithPath, size,
-                                   wholeSet);
+      benchmark::RegisterBenchmark(("linearFramePath" + on).c_str(), scanWithPath, size, wholeSet);
       benchmark::RegisterBenchmark(("zbarScanImage" + on).c_str(), scanWithZbar, size, wholeSet,
                                    false);
-      benchmark::RegisterBenchmark(("zbarScanImageRows" + on).c_str(), scanWithZbar, size,
-                                   wholeSet, true);
+      benchmark::RegisterBenchmark(("zbarScanImageRows" + on).c_str(), scanWithZbar, size, wholeSet,
+                                   true);
       registerRatio({"zbar_scan_image default / linear path" + on, "zbarScanImage" + on,
                      "linearFramePath" + on, 0, goals ? 50.0 : 0});
       registerRatio({"zbar_scan_image same rows / linear path" + on, "zbarScanImageRows" + on,

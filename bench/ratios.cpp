@@ -57,8 +57,8 @@ class TimeKeeper : public benchmark::ConsoleReporter {
 };
 
 void printRatios(const TimeKeeper& times) {
-  std::printf("\n%-58s %12s %12s %9s  %s\n", "ratio (same run)", "measured", "reference",
-              "ratio", "goal");
+  std::printf("\n%-58s %12s %12s %9s  %s\n", "ratio (same run)", "measured", "reference", "ratio",
+              "goal");
   for (const Ratio& ratio : ratioTable()) {
     const double measured = times.secondsOf(ratio.measured);
     const double reference = times.secondsOf(ratio.reference);

@@ -7,11 +7,11 @@ namespace kelbar {
 namespace bench {
 
 struct Ratio {
-  std::string label;     // what the ratio says, e.g. "copyRotated / libyuv RotatePlane"
-  std::string measured;  // benchmark name whose time is divided ...
-  std::string reference; // ... by this one's
-  double atMost = 0;     // goal: ratio <= atMost (0: none)
-  double atLeast = 0;    // goal: ratio >= atLeast (0: none)
+  std::string label;      // what the ratio says, e.g. "copyRotated / libyuv RotatePlane"
+  std::string measured;   // benchmark name whose time is divided ...
+  std::string reference;  // ... by this one's
+  double atMost = 0;      // goal: ratio <= atMost (0: none)
+  double atLeast = 0;     // goal: ratio >= atLeast (0: none)
 };
 
 // Adds a ratio to the table; returns true so it can initialise a constant.

@@ -40,8 +40,7 @@ std::vector<uint8_t> binarizedFrameRow(int32_t y) {
   const Frame frame = makeFrame(FrameContent::kBarcode, size);
   std::vector<uint8_t> scratch(static_cast<size_t>(size.width >> 3) * (size.height >> 3));
   std::vector<int32_t> matrix(static_cast<size_t>(matrixRowWords(size.width)) * size.height);
-  binarizeEntireImage(size.width, size.height, frame.pixels.data(), scratch.data(),
-                      matrix.data());
+  binarizeEntireImage(size.width, size.height, frame.pixels.data(), scratch.data(), matrix.data());
   std::vector<uint8_t> row(kRowWidth);
   getMatrixRow(matrix.data(), size.width, y, row.data());
   return row;

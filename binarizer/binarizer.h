@@ -14,8 +14,8 @@ namespace kelbar {
 // 0 <= j < width: the rectangle turned a quarter turn counter-clockwise.
 // Copies 16 x 16 tiles through registers; the edges that fill no tile go
 // sample by sample.
-void copyRotated(const uint8_t* source, uint8_t* dest, int32_t offset, int32_t pitch,
-                 int32_t width, int32_t height);
+void copyRotated(const uint8_t* source, uint8_t* dest, int32_t offset, int32_t pitch, int32_t width,
+                 int32_t height);
 
 // The same copy, one sample at a time in output order.
 void copyRotatedScalar(const uint8_t* source, uint8_t* dest, int32_t offset, int32_t pitch,

@@ -15,8 +15,8 @@ void binarizeEntireImageScalar(int32_t width, int32_t height, const uint8_t* lum
   const int32_t rowWords = matrixRowWords(width);
   // Matrix words are manipulated unsigned so that bit 31 is an ordinary bit.
   uint32_t* words = reinterpret_cast<uint32_t*>(matrix);
-  std::memset(words, 0, static_cast<size_t>(rowWords) * static_cast<size_t>(height) *
-                            sizeof(uint32_t));
+  std::memset(words, 0,
+              static_cast<size_t>(rowWords) * static_cast<size_t>(height) * sizeof(uint32_t));
 
   // Pass 1: one level per whole block, in raster order.
   for (int32_t k = 0; k < subHeight; ++k) {

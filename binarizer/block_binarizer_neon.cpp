@@ -39,8 +39,7 @@ struct NeonKernels {
     const uint8x8_t maxima =
         vpmax_u8(vpmax_u8(highest[0], highest[1]), vpmax_u8(highest[2], highest[3]));
     const uint16x8_t sums = vcombine_u16(vpadd_u16(sum[0], sum[1]), vpadd_u16(sum[2], sum[3]));
-    const uint8x8_t lowContrast =
-        vcle_u8(vsub_u8(maxima, minima), vdup_n_u8(kLowContrastSpread));
+    const uint8x8_t lowContrast = vcle_u8(vsub_u8(maxima, minima), vdup_n_u8(kLowContrastSpread));
     const uint8x8_t means = vmovn_u16(vshrq_n_u16(sums, 2 * kBlockShift));
     vst1_u8(levels, vbsl_u8(lowContrast, vshr_n_u8(minima, 1), means));
     vst1_u8(minimum, minima);
@@ -81,8 +80,8 @@ struct NeonKernels {
     vst1q_u8(cells, vcombine_u8(divideBy25(low), divideBy25(high)));
   }
 
-  static void packBelow32(const uint8_t* pixels, int32_t width, int32_t rows,
-                          uint32_t thresholds, uint32_t* words, int32_t rowWords) {
+  static void packBelow32(const uint8_t* pixels, int32_t width, int32_t rows, uint32_t thresholds,
+                          uint32_t* words, int32_t rowWords) {
     const uint8x16_t low = vcombine_u8(vdup_n_u8(static_cast<uint8_t>(thresholds)),
                                        vdup_n_u8(static_cast<uint8_t>(thresholds >> 8)));
     const uint8x16_t high = vcombine_u8(vdup_n_u8(static_cast<uint8_t>(thresholds >> 16)),
@@ -99,8 +98,7 @@ struct NeonKernels {
                                   vpadd_u8(vget_low_u8(b), vget_high_u8(b)));
       packed = vpadd_u8(packed, packed);
       // Byte 0 holds pixels 0-7: the word's low byte on a little-endian core.
-      words[static_cast<ptrdiff_t>(r) * rowWords] =
-          vget_lane_u32(vreinterpret_u32_u8(packed), 0);
+      words[static_cast<ptrdiff_t>(r) * rowWords] = vget_lane_u32(vreinterpret_u32_u8(packed), 0);
     }
   }
 };

@@ -8,7 +8,9 @@ namespace kelbar {
 
 namespace {
 
-__m128i loadPixels(const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+__m128i loadPixels(const uint8_t* p) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
 
 // The smaller of each two neighbouring bytes: those of a, then those of b.
 // The minimum with the 16-bit lanes shifted down by a byte holds the pair's
@@ -62,15 +64,13 @@ struct Sse2Kernels {
         foldPairs(foldPairs(mins01, mins23), foldPairs(notMaxes01, notMaxes23));
     const __m128i maxes = _mm_xor_si128(_mm_unpackhi_epi64(extremes, extremes), _mm_set1_epi8(-1));
     const __m128i spread = _mm_subs_epu8(maxes, extremes);
-    const __m128i lowContrast =
-        _mm_cmpeq_epi8(_mm_subs_epu8(spread, _mm_set1_epi8(kLowContrastSpread)),
-                       _mm_setzero_si128());
-    const __m128i means =
-        _mm_packus_epi16(_mm_srli_epi16(_mm_packs_epi32(sums01, sums23), 2 * kBlockShift),
-                         _mm_setzero_si128());
+    const __m128i lowContrast = _mm_cmpeq_epi8(
+        _mm_subs_epu8(spread, _mm_set1_epi8(kLowContrastSpread)), _mm_setzero_si128());
+    const __m128i means = _mm_packus_epi16(
+        _mm_srli_epi16(_mm_packs_epi32(sums01, sums23), 2 * kBlockShift), _mm_setzero_si128());
     const __m128i halfMinima = _mm_and_si128(_mm_srli_epi16(extremes, 1), _mm_set1_epi8(0x7F));
-    const __m128i chosen = _mm_or_si128(_mm_and_si128(lowContrast, halfMinima),
-                                        _mm_andnot_si128(lowContrast, means));
+    const __m128i chosen =
+        _mm_or_si128(_mm_and_si128(lowContrast, halfMinima), _mm_andnot_si128(lowContrast, means));
     _mm_storel_epi64(reinterpret_cast<__m128i*>(levels), chosen);
     _mm_storel_epi64(reinterpret_cast<__m128i*>(minimum), extremes);
     return static_cast<uint32_t>(_mm_movemask_epi8(lowContrast)) & 0xFFu;
@@ -103,8 +103,8 @@ struct Sse2Kernels {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(cells), _mm_packus_epi16(low, high));
   }
 
-  static void packBelow32(const uint8_t* pixels, int32_t width, int32_t rows,
-                          uint32_t thresholds, uint32_t* words, int32_t rowWords) {
+  static void packBelow32(const uint8_t* pixels, int32_t width, int32_t rows, uint32_t thresholds,
+                          uint32_t* words, int32_t rowWords) {
     // Each threshold byte spread over its 8 pixels.
     __m128i spread = _mm_cvtsi32_si128(static_cast<int32_t>(thresholds));
     spread = _mm_unpacklo_epi8(spread, spread);

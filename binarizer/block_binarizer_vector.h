@@ -89,8 +89,8 @@ class VectorBinarizer {
     for (; i + 8 <= subWidth; i += 8) {
       uint8_t minimum[8];
       uint8_t* eight = cells + i;
-      uint32_t lowContrast = Kernels::levelEightBlocks(band + i * kBlockSize, width, eight,
-                                                       minimum);
+      uint32_t lowContrast =
+          Kernels::levelEightBlocks(band + i * kBlockSize, width, eight, minimum);
       if (k == 0) continue;
       if (i == 0) lowContrast &= ~1u;
       if (lowContrast != 0) settleLowContrast(eight, i, subWidth, minimum, lowContrast);
@@ -112,8 +112,8 @@ class VectorBinarizer {
   // block-by-block chain took eight dependent steps. The eight levels are
   // bytes of a 64-bit word, byte b being block i + b; shifted up a byte,
   // the word holds each block's left neighbour.
-  static void settleLowContrast(uint8_t* eight, int32_t i, int32_t subWidth,
-                                const uint8_t* minimum, uint32_t lowContrast) {
+  static void settleLowContrast(uint8_t* eight, int32_t i, int32_t subWidth, const uint8_t* minimum,
+                                uint32_t lowContrast) {
     constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
     constexpr uint64_t kTop = ~kLow7;
     constexpr uint64_t kOnes = 0x0101010101010101ull;
@@ -126,9 +126,7 @@ class VectorBinarizer {
     const uint64_t leftOfFirst = i > 0 ? eight[-1] : 0u;
     const uint64_t aboveLeft = (above << 8) | (i > 0 ? eight[-subWidth - 1] : 0u);
     // (A + AL + 2 L) >> 2 is the rounded-down mean of L and that of A and AL.
-    const auto meanDown = [](uint64_t a, uint64_t b) {
-      return (a & b) + (((a ^ b) >> 1) & kLow7);
-    };
+    const auto meanDown = [](uint64_t a, uint64_t b) { return (a & b) + (((a ^ b) >> 1) & kLow7); };
     const uint64_t aboveMean = meanDown(above, aboveLeft);
     // The low-contrast blocks' top bits: bit b of lowContrast to bit 7 of byte b.
     const uint64_t spread = (lowContrast * kOnes) & 0x8040201008040201ull;
@@ -206,8 +204,7 @@ class VectorBinarizer {
       }
       // A whole band's 8 rows as a constant, so the kernel's row loop unrolls.
       if (rows == kBlockSize) {
-        Kernels::packBelow32(band + 32 * c, width, kBlockSize, thresholds, bandWords + c,
-                             rowWords);
+        Kernels::packBelow32(band + 32 * c, width, kBlockSize, thresholds, bandWords + c, rowWords);
       } else {
         Kernels::packBelow32(band + 32 * c, width, rows, thresholds, bandWords + c, rowWords);
       }

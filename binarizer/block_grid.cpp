@@ -42,9 +42,9 @@ void smoothBlockLevels(int32_t subWidth, int32_t subHeight, uint8_t* grid) {
   }
 }
 
-void setBitsBelowThreshold(const uint8_t* luminances, int32_t width, int32_t left,
-                           int32_t top, int32_t columns, int32_t rows, int32_t threshold,
-                           uint32_t* words, int32_t rowWords) {
+void setBitsBelowThreshold(const uint8_t* luminances, int32_t width, int32_t left, int32_t top,
+                           int32_t columns, int32_t rows, int32_t threshold, uint32_t* words,
+                           int32_t rowWords) {
   for (int32_t y = top; y < top + rows; ++y) {
     const uint8_t* line = luminances + static_cast<ptrdiff_t>(y) * width;
     uint32_t* wordRow = words + static_cast<ptrdiff_t>(y) * rowWords;
@@ -65,8 +65,8 @@ bool binarizeFrameWithoutGrid(int32_t width, int32_t height, const uint8_t* lumi
   const int32_t rowWords = matrixRowWords(width);
   // Matrix words are manipulated unsigned so that bit 31 is an ordinary bit.
   uint32_t* words = reinterpret_cast<uint32_t*>(matrix);
-  std::memset(words, 0, static_cast<size_t>(rowWords) * static_cast<size_t>(height) *
-                            sizeof(uint32_t));
+  std::memset(words, 0,
+              static_cast<size_t>(rowWords) * static_cast<size_t>(height) * sizeof(uint32_t));
   const ptrdiff_t pixels = static_cast<ptrdiff_t>(width) * height;
   int32_t minimum = 255;
   int32_t maximum = 0;

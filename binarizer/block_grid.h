@@ -46,8 +46,8 @@ inline int32_t neighbourEstimate(const uint8_t* cell, int32_t subWidth) {
 // The pass-1 level of block (i, k) whose grid cell is `cell`. Blocks are
 // visited in raster order, so the neighbours a low-contrast block leans on
 // already hold their final pass-1 levels.
-inline uint8_t blockLevel(const BlockMeasure& measure, const uint8_t* cell, int32_t i,
-                          int32_t k, int32_t subWidth) {
+inline uint8_t blockLevel(const BlockMeasure& measure, const uint8_t* cell, int32_t i, int32_t k,
+                          int32_t subWidth) {
   if (measure.maximum - measure.minimum > kLowContrastSpread) {
     return static_cast<uint8_t>(measure.sum >> (2 * kBlockShift));  // the mean of 64
   }
@@ -78,9 +78,9 @@ inline int32_t thresholdWindowCell(int32_t b, int32_t cells) {
 
 // Sets, by OR into cleared words, the bits of the pixels of one block (or
 // partial block) that are darker than the threshold, strictly.
-void setBitsBelowThreshold(const uint8_t* luminances, int32_t width, int32_t left,
-                           int32_t top, int32_t columns, int32_t rows, int32_t threshold,
-                           uint32_t* words, int32_t rowWords);
+void setBitsBelowThreshold(const uint8_t* luminances, int32_t width, int32_t left, int32_t top,
+                           int32_t columns, int32_t rows, int32_t threshold, uint32_t* words,
+                           int32_t rowWords);
 
 // The frames that have no block grid: an empty one is left alone, and one too
 // small to hold a whole block is thresholded as a single block into a cleared

@@ -10,8 +10,8 @@ void copyRotatedScalar(const uint8_t* source, uint8_t* dest, int32_t offset, int
 }
 
 #if !defined(__SSE2__) && !defined(__ARM_NEON)
-void copyRotated(const uint8_t* source, uint8_t* dest, int32_t offset, int32_t pitch,
-                 int32_t width, int32_t height) {
+void copyRotated(const uint8_t* source, uint8_t* dest, int32_t offset, int32_t pitch, int32_t width,
+                 int32_t height) {
   copyRotatedScalar(source, dest, offset, pitch, width, height);
 }
 #endif

@@ -37,8 +37,8 @@ struct NeonLanes {
 
 }  // namespace
 
-void copyRotated(const uint8_t* source, uint8_t* dest, int32_t offset, int32_t pitch,
-                 int32_t width, int32_t height) {
+void copyRotated(const uint8_t* source, uint8_t* dest, int32_t offset, int32_t pitch, int32_t width,
+                 int32_t height) {
   copyRotatedInTiles<NeonLanes>(source, dest, offset, pitch, width, height);
 }
 

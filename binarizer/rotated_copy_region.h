@@ -8,9 +8,9 @@ namespace kelbar {
 
 // dest[i * width + j] = source[offset - i + j * pitch] for firstRow <= i < endRow,
 // firstColumn <= j < endColumn, in output order.
-inline void copyRotatedRegion(const uint8_t* source, uint8_t* dest, int32_t offset,
-                              int32_t pitch, int32_t width, int32_t firstRow, int32_t endRow,
-                              int32_t firstColumn, int32_t endColumn) {
+inline void copyRotatedRegion(const uint8_t* source, uint8_t* dest, int32_t offset, int32_t pitch,
+                              int32_t width, int32_t firstRow, int32_t endRow, int32_t firstColumn,
+                              int32_t endColumn) {
   // Indices in ptrdiff_t: offset - i + j * pitch may pass through values
   // that a 32-bit intermediate cannot hold even when every final index is valid.
   const ptrdiff_t step = pitch;

@@ -10,7 +10,9 @@ namespace {
 
 struct Sse2Lanes {
   using Vector = __m128i;
-  static Vector load(const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+  static Vector load(const uint8_t* p) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  }
   static void store(uint8_t* p, Vector v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
 
   template <int32_t kUnitBytes>
@@ -33,8 +35,8 @@ struct Sse2Lanes {
 
 }  // namespace
 
-void copyRotated(const uint8_t* source, uint8_t* dest, int32_t offset, int32_t pitch,
-                 int32_t width, int32_t height) {
+void copyRotated(const uint8_t* source, uint8_t* dest, int32_t offset, int32_t pitch, int32_t width,
+                 int32_t height) {
   copyRotatedInTiles<Sse2Lanes>(source, dest, offset, pitch, width, height);
 }
 

@@ -8,14 +8,17 @@ namespace {
 
 // A found symbol is one of the wanted formats, lies in the row (left to right
 // unless the row was mirrored), and its digits pass the check digit.
-void requireSymbol(const std::vector<int32_t>& out, int32_t formats, int32_t width, bool tryReverse) {
+void requireSymbol(const std::vector<int32_t>& out, int32_t formats, int32_t width,
+                   bool tryReverse) {
   const int32_t format = out[0];
   require(format == 1 || format == 2 || format == 4 || format == 8, "not a format");
   require((formats & format) != 0, "a format not wanted");
-  require(out[1] >= 0 && out[1] <= width && out[2] >= 0 && out[2] <= width, "symbol edges outside the row");
+  require(out[1] >= 0 && out[1] <= width && out[2] >= 0 && out[2] <= width,
+          "symbol edges outside the row");
   require(tryReverse || out[1] < out[2], "edges reversed in a forward pass");
   const int32_t digits = format == 1 ? 13 : format == 2 ? 12 : 8;
-  for (int32_t i = 0; i < digits; ++i) require(out[3 + i] >= 0 && out[3 + i] <= 9, "a digit outside 0-9");
+  for (int32_t i = 0; i < digits; ++i)
+    require(out[3 + i] >= 0 && out[3 + i] <= 9, "a digit outside 0-9");
   if (format == 8) return;  // UPC-E checks its expansion; left to the unit tests
   // From the check digit leftwards, weights 1, 3, 1, 3, ...
   int32_t sum = 0;
@@ -35,22 +38,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   jbooleanArray row = jni.booleans(in.elements<uint8_t>(rowLength));
   jintArray output = jni.ints(std::vector<int32_t>(outputLength, -7));
   int64_t found = 0;
-  runFuzzedExport(flags, jni,
-                  {{{row, tryReverse ? Role::kScratch : Role::kInput, JNI_ABORT}, {output, Role::kOutput, 0}},
-                   [&](JNIEnv* env, const std::vector<jarray>& a) -> int64_t {
-                     found = Java_com_quorvan_kelbar_oned_MultiFormatUPCEANReader_nativeDecodeRow(
-                         env, nullptr, static_cast<jbooleanArray>(a[0]), formats, tryReverse,
-                         static_cast<jintArray>(a[1]));
-                     return found;
-                   },
-                   0, true,
-                   [&](kelbar::testing::FakeJni& j) {
-                     const std::vector<int32_t> out = j.intsOf(output);
-                     if (!found) {
-                       require(out == std::vector<int32_t>(outputLength, -7), "output written although nothing was found");
-                       return;
-                     }
-                     requireSymbol(out, formats, static_cast<int32_t>(rowLength), tryReverse != 0);
-                   }});
+  runFuzzedExport(
+      flags, jni,
+      {{{row, tryReverse ? Role::kScratch : Role::kInput, JNI_ABORT}, {output, Role::kOutput, 0}},
+       [&](JNIEnv* env, const std::vector<jarray>& a) -> int64_t {
+         found = Java_com_quorvan_kelbar_oned_MultiFormatUPCEANReader_nativeDecodeRow(
+             env, nullptr, static_cast<jbooleanArray>(a[0]), formats, tryReverse,
+             static_cast<jintArray>(a[1]));
+         return found;
+       },
+       0,
+       true,
+       [&](kelbar::testing::FakeJni& j) {
+         const std::vector<int32_t> out = j.intsOf(output);
+         if (!found) {
+           require(out == std::vector<int32_t>(outputLength, -7),
+                   "output written although nothing was found");
+           return;
+         }
+         requireSymbol(out, formats, static_cast<int32_t>(rowLength), tryReverse != 0);
+       }});
   return 0;
 }

@@ -69,7 +69,8 @@ void runFuzzedExport(const CallFlags& flags, testing::FakeJni& jni, const Fuzzed
   }
   // Every pin that returned elements is released; the failing ones returned null.
   size_t failedPins = 0;
-  for (int a : pinned) failedPins += withFailure && a == jni.indexOf(call.arrays[flags.failingArray].array);
+  for (int a : pinned)
+    failedPins += withFailure && a == jni.indexOf(call.arrays[flags.failingArray].array);
   require(releases.size() == pinned.size() - failedPins, "a pinned array not released");
   require(asRun || allAborted, "release modes neither the call's own nor all JNI_ABORT");
 

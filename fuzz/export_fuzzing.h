@@ -32,7 +32,7 @@ struct FuzzedExport {
   std::vector<FuzzedArray> arrays;  // in pin order
   // Calls the export with these references (some replaced by null); void exports give 0.
   std::function<int64_t(JNIEnv*, const std::vector<jarray>&)> invoke;
-  int64_t refused;    // what a refused call returns
+  int64_t refused;  // what a refused call returns
   bool booleanResult;
   // Further checks on a call that ran, given the arrays as the Java side sees them after it.
   std::function<void(testing::FakeJni&)> afterRun;

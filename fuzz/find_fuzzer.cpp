@@ -25,15 +25,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                          static_cast<jfloatArray>(a[1]));
                      return found;
                    },
-                   0, true,
+                   0,
+                   true,
                    [&](kelbar::testing::FakeJni& j) {
                      const std::vector<float> out = j.floatsOf(output);
                      // Nothing found leaves the output as it was; found centres lie in the matrix.
-                     if (!found) require(out == untouched, "output written although nothing was found");
+                     if (!found)
+                       require(out == untouched, "output written although nothing was found");
                      for (int k = 0; found && k < 3; ++k) {
                        const float cx = out[4 * k], cy = out[4 * k + 1];
                        require(std::isfinite(cx) && std::isfinite(cy) && cx >= 0 && cy >= 0 &&
-                                   cx <= static_cast<float>(width) && cy <= static_cast<float>(height),
+                                   cx <= static_cast<float>(width) &&
+                                   cy <= static_cast<float>(height),
                                "a finder centre outside the matrix");
                      }
                    }});

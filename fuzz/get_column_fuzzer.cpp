@@ -20,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                          static_cast<jbooleanArray>(a[1]));
                      return 0;
                    },
-                   0, false,
+                   0,
+                   false,
                    [&](kelbar::testing::FakeJni& j) {
                      // Pixel y of the column is bit x % 32 of word y * rowWords + x / 32.
                      const std::vector<uint8_t> out = j.booleansOf(column);
@@ -28,7 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                      const int64_t rowWords = (static_cast<int64_t>(width) + 31) >> 5;
                      for (int64_t py = 0; py < height; ++py) {
                        const uint32_t word = static_cast<uint32_t>(words[py * rowWords + (x >> 5)]);
-                       require(out[py] == ((word >> (x & 31)) & 1), "column pixel differs from the matrix");
+                       require(out[py] == ((word >> (x & 31)) & 1),
+                               "column pixel differs from the matrix");
                      }
                    }});
   return 0;

@@ -20,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                          static_cast<jbooleanArray>(a[1]));
                      return 0;
                    },
-                   0, false,
+                   0,
+                   false,
                    [&](kelbar::testing::FakeJni& j) {
                      // Pixel x of the row is bit x % 32 of word y * rowWords + x / 32.
                      const std::vector<uint8_t> out = j.booleansOf(row);
@@ -28,7 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                      const int64_t rowWords = (static_cast<int64_t>(width) + 31) >> 5;
                      for (int64_t px = 0; px < width; ++px) {
                        const uint32_t word = static_cast<uint32_t>(words[y * rowWords + (px >> 5)]);
-                       require(out[px] == ((word >> (px & 31)) & 1), "row pixel differs from the matrix");
+                       require(out[px] == ((word >> (px & 31)) & 1),
+                               "row pixel differs from the matrix");
                      }
                    }});
   return 0;

@@ -23,7 +23,8 @@ class SeedWriter {
     if (v >= -16 && v < 0xE0 - 16) return byte(static_cast<uint8_t>(v + 16));
     const bool small = v >= 0 && v <= 0xFFFF;
     byte(small ? 0xE0 : 0xF0);
-    for (int k = 0; k < (small ? 2 : 4); ++k) byte(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * k)));
+    for (int k = 0; k < (small ? 2 : 4); ++k)
+      byte(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * k)));
     return *this;
   }
   SeedWriter& length(size_t n) { return scalar(static_cast<int32_t>(n)); }
@@ -64,39 +65,102 @@ int main(int argc, char** argv) {
     if (row.size() > 400) continue;
     const int32_t w = static_cast<int32_t>(row.size());
     SeedWriter().byte(kInPlace).length(row.size()).elements(row).save(dir, "reverse", n);
-    SeedWriter().byte(kCopies).scalar(w / 3).length(row.size()).length(5).elements(row).save(dir, "record_pattern", n);
-    SeedWriter().byte(n % 2 ? kCopies : kInPlace).scalar(15).byte(n % 3 == 0).length(row.size()).length(16)
-        .elements(row).save(dir, "decode_row", n);
+    SeedWriter()
+        .byte(kCopies)
+        .scalar(w / 3)
+        .length(row.size())
+        .length(5)
+        .elements(row)
+        .save(dir, "record_pattern", n);
+    SeedWriter()
+        .byte(n % 2 ? kCopies : kInPlace)
+        .scalar(15)
+        .byte(n % 3 == 0)
+        .length(row.size())
+        .length(16)
+        .elements(row)
+        .save(dir, "decode_row", n);
     ++n;
   }
   n = 0;
   for (const auto& m : in.matrices) {
     if (m.words.size() * 4 > 2000) continue;
-    SeedWriter().byte(kInPlace).scalar(m.width).scalar(m.height).byte(n % 2).length(m.words.size()).length(12)
-        .elements(m.words).save(dir, "find", n);
-    SeedWriter().byte(kCopies).scalar(m.width).scalar(m.height).scalar(m.height / 2).length(m.words.size())
-        .length(m.width).elements(m.words).save(dir, "get_row", n);
-    SeedWriter().byte(kInPlace).scalar(m.width).scalar(m.height).scalar(m.width / 3).length(m.words.size())
-        .length(m.height).elements(m.words).save(dir, "get_column", n);
+    SeedWriter()
+        .byte(kInPlace)
+        .scalar(m.width)
+        .scalar(m.height)
+        .byte(n % 2)
+        .length(m.words.size())
+        .length(12)
+        .elements(m.words)
+        .save(dir, "find", n);
+    SeedWriter()
+        .byte(kCopies)
+        .scalar(m.width)
+        .scalar(m.height)
+        .scalar(m.height / 2)
+        .length(m.words.size())
+        .length(m.width)
+        .elements(m.words)
+        .save(dir, "get_row", n);
+    SeedWriter()
+        .byte(kInPlace)
+        .scalar(m.width)
+        .scalar(m.height)
+        .scalar(m.width / 3)
+        .length(m.words.size())
+        .length(m.height)
+        .elements(m.words)
+        .save(dir, "get_column", n);
     ++n;
   }
   n = 0;
   for (const auto& f : in.frames) {
     if (f.pixels.size() > 4000) continue;
     const int32_t w = f.width, h = f.height;
-    SeedWriter().byte(kInPlace).scalar(w).scalar(h).length(f.pixels.size()).length((w >> 3) * (h >> 3))
-        .length(((w + 31) / 32) * h).elements(f.pixels).save(dir, "binarize_image", n);
-    SeedWriter().byte(kCopies).scalar(w).scalar((h / 2) * w).scalar(1).length(f.pixels.size()).length(w)
-        .elements(f.pixels).save(dir, "binarize_row", 2 * n);
-    SeedWriter().byte(kInPlace).scalar(h).scalar(w - 1).scalar(w).length(f.pixels.size()).length(h)
-        .elements(f.pixels).save(dir, "binarize_row", 2 * n + 1);
+    SeedWriter()
+        .byte(kInPlace)
+        .scalar(w)
+        .scalar(h)
+        .length(f.pixels.size())
+        .length((w >> 3) * (h >> 3))
+        .length(((w + 31) / 32) * h)
+        .elements(f.pixels)
+        .save(dir, "binarize_image", n);
+    SeedWriter()
+        .byte(kCopies)
+        .scalar(w)
+        .scalar((h / 2) * w)
+        .scalar(1)
+        .length(f.pixels.size())
+        .length(w)
+        .elements(f.pixels)
+        .save(dir, "binarize_row", 2 * n);
+    SeedWriter()
+        .byte(kInPlace)
+        .scalar(h)
+        .scalar(w - 1)
+        .scalar(w)
+        .length(f.pixels.size())
+        .length(h)
+        .elements(f.pixels)
+        .save(dir, "binarize_row", 2 * n + 1);
     // The whole frame turned: offset at the end of the first row, pitch one row.
-    SeedWriter().byte(kCopies).scalar(w - 1).scalar(w).scalar(h).scalar(w).length(f.pixels.size())
-        .length(f.pixels.size()).elements(f.pixels).save(dir, "copy", n);
+    SeedWriter()
+        .byte(kCopies)
+        .scalar(w - 1)
+        .scalar(w)
+        .scalar(h)
+        .scalar(w)
+        .length(f.pixels.size())
+        .length(f.pixels.size())
+        .elements(f.pixels)
+        .save(dir, "copy", n);
     ++n;
   }
   // Runs near and far from the widths they are scored against.
-  const std::vector<std::vector<int32_t>> patterns = {{1, 1, 1}, {3, 2, 1, 1}, {1, 1, 3, 1, 1}, {1, 1, 1, 1, 1}};
+  const std::vector<std::vector<int32_t>> patterns = {
+      {1, 1, 1}, {3, 2, 1, 1}, {1, 1, 3, 1, 1}, {1, 1, 1, 1, 1}};
   n = 0;
   for (const auto& p : patterns) {
     for (int32_t scale : {2, 5}) {

@@ -20,8 +20,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                   {{{counters, Role::kInput, JNI_ABORT}, {pattern, Role::kInput, 0}},
                    [=](JNIEnv* env, const std::vector<jarray>& a) -> int64_t {
                      return Java_com_quorvan_kelbar_oned_OneDReader_nativePatternMatchVariance(
-                         env, nullptr, static_cast<jintArray>(a[0]), static_cast<jintArray>(a[1]), maxBarVariance);
+                         env, nullptr, static_cast<jintArray>(a[0]), static_cast<jintArray>(a[1]),
+                         maxBarVariance);
                    },
-                   INT32_MAX, false, nullptr});
+                   INT32_MAX,
+                   false,
+                   nullptr});
   return 0;
 }

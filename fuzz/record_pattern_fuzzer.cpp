@@ -17,10 +17,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                   {{{row, Role::kInput, JNI_ABORT}, {counters, Role::kOutput, 0}},
                    [&](JNIEnv* env, const std::vector<jarray>& a) -> int64_t {
                      measured = Java_com_quorvan_kelbar_oned_OneDReader_nativeRecordPattern(
-                         env, nullptr, static_cast<jbooleanArray>(a[0]), firstPixel, static_cast<jintArray>(a[1]));
+                         env, nullptr, static_cast<jbooleanArray>(a[0]), firstPixel,
+                         static_cast<jintArray>(a[1]));
                      return measured;
                    },
-                   0, true,
+                   0,
+                   true,
                    [&](kelbar::testing::FakeJni& j) {
                      // Measured runs are positive and fit in the row from firstPixel on.
                      if (!measured) return;
@@ -29,7 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                        require(c > 0, "a measured run of no pixel");
                        total += c;
                      }
-                     require(total <= static_cast<int64_t>(rowLength) - firstPixel, "runs longer than the row");
+                     require(total <= static_cast<int64_t>(rowLength) - firstPixel,
+                             "runs longer than the row");
                    }});
   return 0;
 }

@@ -17,11 +17,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   runFuzzedExport(flags, jni,
                   {{{bits, Role::kOutput, 0}},
                    [](JNIEnv* env, const std::vector<jarray>& a) -> int64_t {
-                     Java_com_quorvan_kelbar_common_BitArray_nativeReverse(env, nullptr,
-                                                                          static_cast<jbooleanArray>(a[0]));
+                     Java_com_quorvan_kelbar_common_BitArray_nativeReverse(
+                         env, nullptr, static_cast<jbooleanArray>(a[0]));
                      return 0;
                    },
-                   0, false,
-                   [&](kelbar::testing::FakeJni& j) { require(j.booleansOf(bits) == content, "row not reversed"); }});
+                   0,
+                   false,
+                   [&](kelbar::testing::FakeJni& j) {
+                     require(j.booleansOf(bits) == content, "row not reversed");
+                   }});
   return 0;
 }

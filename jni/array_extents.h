@@ -29,8 +29,7 @@ inline int64_t product64(int32_t a, int32_t b) {
 inline bool matrixRowFits(int32_t width, int32_t y, int64_t bitsLength, int64_t rowLength) {
   if (width < 1) return true;
   const int64_t rowWords = matrixRowWords(width);
-  return y >= 0 && (static_cast<int64_t>(y) + 1) * rowWords <= bitsLength &&
-         rowLength >= width;
+  return y >= 0 && (static_cast<int64_t>(y) + 1) * rowWords <= bitsLength && rowLength >= width;
 }
 
 // getMatrixColumn(bits, width, height, x, column) reads word i * rowWords + x / 32 for
@@ -61,8 +60,8 @@ inline bool rotatedCopyFits(int32_t offset, int32_t pitch, int32_t width, int32_
 
 // binarizeRow reads luminances[offset + k * stride] for k < width and writes
 // row[0 .. width - 1]; a width below 1 touches nothing.
-inline bool rowSamplesFit(int32_t width, int32_t offset, int32_t stride,
-                          int64_t luminancesLength, int64_t rowLength) {
+inline bool rowSamplesFit(int32_t width, int32_t offset, int32_t stride, int64_t luminancesLength,
+                          int64_t rowLength) {
   if (width < 1) return true;
   return stridedIndicesFit(offset, stride, width, luminancesLength) && rowLength >= width;
 }

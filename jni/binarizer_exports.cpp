@@ -26,8 +26,7 @@ Java_com_quorvan_android_apps_tamsic_barcode_TamsicHybridBinarizer_nativeBinariz
   kelbar::PinnedArrays pins(env);
   const jbyte* samples = pins.pin(luminances, JNI_ABORT);
   jboolean* out = pins.pin(row, 0);
-  if (!pins.ok() ||
-      !kelbar::rowSamplesFit(width, offset, stride, pins.length(0), pins.length(1))) {
+  if (!pins.ok() || !kelbar::rowSamplesFit(width, offset, stride, pins.length(0), pins.length(1))) {
     pins.refuse();
     return;
   }
@@ -43,8 +42,8 @@ Java_com_quorvan_android_apps_tamsic_barcode_TamsicHybridBinarizer_nativeBinariz
   const jbyte* frame = pins.pin(luminances, JNI_ABORT);
   jbyte* grid = pins.pin(blockScratch, JNI_ABORT);
   jint* words = pins.pin(matrix, 0);
-  if (!pins.ok() || !kelbar::entireImageFits(width, height, pins.length(0), pins.length(1),
-                                             pins.length(2))) {
+  if (!pins.ok() ||
+      !kelbar::entireImageFits(width, height, pins.length(0), pins.length(1), pins.length(2))) {
     pins.refuse();
     return;
   }
@@ -59,8 +58,8 @@ Java_com_quorvan_android_apps_tamsic_barcode_RotatedPlanarYUVLuminanceSource_nat
   kelbar::PinnedArrays pins(env);
   const jbyte* from = pins.pin(source, JNI_ABORT);
   jbyte* to = pins.pin(dest, 0);
-  if (!pins.ok() || !kelbar::rotatedCopyFits(offset, pitch, width, height, pins.length(0),
-                                             pins.length(1))) {
+  if (!pins.ok() ||
+      !kelbar::rotatedCopyFits(offset, pitch, width, height, pins.length(0), pins.length(1))) {
     pins.refuse();
     return;
   }

@@ -11,7 +11,7 @@ static_assert(sizeof(jint) == 4 && sizeof(jboolean) == 1, "the workers take 32-b
 extern "C" {
 
 JNIEXPORT void JNICALL Java_com_quorvan_kelbar_common_BitArray_nativeReverse(JNIEnv* env, jobject,
-                                                                            jbooleanArray bits) {
+                                                                             jbooleanArray bits) {
   kelbar::PinnedArrays pins(env);
   jboolean* row = pins.pin(bits, 0);
   if (!pins.ok()) {
@@ -41,8 +41,7 @@ JNIEXPORT void JNICALL Java_com_quorvan_kelbar_common_BitMatrix_nativeGetColumn(
   kelbar::PinnedArrays pins(env);
   const jint* words = pins.pin(bits, JNI_ABORT);
   jboolean* out = pins.pin(column, 0);
-  if (!pins.ok() ||
-      !kelbar::matrixColumnFits(width, height, x, pins.length(0), pins.length(1))) {
+  if (!pins.ok() || !kelbar::matrixColumnFits(width, height, x, pins.length(0), pins.length(1))) {
     pins.refuse();
     return;
   }

@@ -6,7 +6,7 @@
 extern "C" {
 
 JNIEXPORT void JNICALL Java_com_quorvan_kelbar_common_BitArray_nativeReverse(JNIEnv* env, jobject,
-                                                                            jbooleanArray bits);
+                                                                             jbooleanArray bits);
 JNIEXPORT void JNICALL Java_com_quorvan_kelbar_common_BitMatrix_nativeGetRow(
     JNIEnv* env, jobject, jintArray bits, jint width, jint height, jint y, jbooleanArray row);
 JNIEXPORT void JNICALL Java_com_quorvan_kelbar_common_BitMatrix_nativeGetColumn(

@@ -19,9 +19,8 @@ JNIEXPORT jboolean JNICALL Java_com_quorvan_kelbar_oned_OneDReader_nativeRecordP
     pins.refuse();
     return JNI_FALSE;
   }
-  const bool measured = kelbar::recordPattern(pixels, firstPixel,
-                                              pins.length(0), runs,
-                                              pins.length(1));
+  const bool measured =
+      kelbar::recordPattern(pixels, firstPixel, pins.length(0), runs, pins.length(1));
   pins.release();
   return measured ? JNI_TRUE : JNI_FALSE;
 }
@@ -36,8 +35,7 @@ JNIEXPORT jint JNICALL Java_com_quorvan_kelbar_oned_OneDReader_nativePatternMatc
     pins.refuse();
     return kelbar::kNoMatch;
   }
-  const int32_t score = kelbar::patternMatchVariance(
-      runs, widths, pins.length(1), maxBarVariance);
+  const int32_t score = kelbar::patternMatchVariance(runs, widths, pins.length(1), maxBarVariance);
   pins.release();
   return score;
 }
@@ -53,8 +51,7 @@ JNIEXPORT jboolean JNICALL Java_com_quorvan_kelbar_oned_MultiFormatUPCEANReader_
     pins.refuse();
     return JNI_FALSE;
   }
-  const bool found = kelbar::decodeRow(pixels, pins.length(0), formats,
-                                       tryReverse != 0, result);
+  const bool found = kelbar::decodeRow(pixels, pins.length(0), formats, tryReverse != 0, result);
   pins.release();
   return found ? JNI_TRUE : JNI_FALSE;
 }

@@ -29,20 +29,25 @@ inline jfloat* pinElements(JNIEnv* env, jfloatArray a, jboolean* isCopy) {
 
 enum class ElementKind { kBoolean, kByte, kInt, kFloat };
 
-template <typename A> struct ArrayTraits;
-template <> struct ArrayTraits<jbooleanArray> {
+template <typename A>
+struct ArrayTraits;
+template <>
+struct ArrayTraits<jbooleanArray> {
   using Element = jboolean;
   static constexpr ElementKind kind = ElementKind::kBoolean;
 };
-template <> struct ArrayTraits<jbyteArray> {
+template <>
+struct ArrayTraits<jbyteArray> {
   using Element = jbyte;
   static constexpr ElementKind kind = ElementKind::kByte;
 };
-template <> struct ArrayTraits<jintArray> {
+template <>
+struct ArrayTraits<jintArray> {
   using Element = jint;
   static constexpr ElementKind kind = ElementKind::kInt;
 };
-template <> struct ArrayTraits<jfloatArray> {
+template <>
+struct ArrayTraits<jfloatArray> {
   using Element = jfloat;
   static constexpr ElementKind kind = ElementKind::kFloat;
 };

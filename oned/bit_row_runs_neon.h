@@ -30,9 +30,7 @@ struct BitRowNeonRuns {
     return p;
   }
 
-  static void mirror(uint8_t* row, int32_t width) {
-    mirrorInBlocks<BitRowNeonRuns>(row, width);
-  }
+  static void mirror(uint8_t* row, int32_t width) { mirrorInBlocks<BitRowNeonRuns>(row, width); }
 
   // Exchanges the 16 bytes at a and at b, each reversed.
   static void exchangeReversed(uint8_t* a, uint8_t* b) {

@@ -29,9 +29,7 @@ struct BitRowSse2Runs {
     return p;
   }
 
-  static void mirror(uint8_t* row, int32_t width) {
-    mirrorInBlocks<BitRowSse2Runs>(row, width);
-  }
+  static void mirror(uint8_t* row, int32_t width) { mirrorInBlocks<BitRowSse2Runs>(row, width); }
 
   // Exchanges the 16 bytes at a and at b, each reversed.
   static void exchangeReversed(uint8_t* a, uint8_t* b) {

@@ -151,12 +151,11 @@ bool locateThreeRunGuard(const uint8_t* row, int32_t rowEnd, int32_t x, int32_t*
 }  // namespace
 
 template <typename Runs>
-int32_t matchDigitWith(const uint8_t* row, int32_t rowEnd, int32_t firstPixel,
-                       int32_t patternCount, int32_t* range) {
+int32_t matchDigitWith(const uint8_t* row, int32_t rowEnd, int32_t firstPixel, int32_t patternCount,
+                       int32_t* range) {
   int32_t counters[kDigitPatternWidths];
   if (!recordPatternWith<Runs>(row, firstPixel, rowEnd, counters, kDigitPatternWidths)) return -1;
-  const int32_t count =
-      patternCount < kAllDigitPatternCount ? patternCount : kAllDigitPatternCount;
+  const int32_t count = patternCount < kAllDigitPatternCount ? patternCount : kAllDigitPatternCount;
   int32_t bestScore = kMaxAverageVariance;
   int32_t bestIndex = -1;
   const DigitScreen screen(counters);

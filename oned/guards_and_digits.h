@@ -26,8 +26,8 @@ bool locateGuardScalar(const uint8_t* row, int32_t rowEnd, int32_t firstPixel, b
 // these templates over a run measurer of oned/bit_row_runs.h, instantiated for
 // BitRowPixelRuns and BitRowFastRuns.
 template <typename Runs>
-int32_t matchDigitWith(const uint8_t* row, int32_t rowEnd, int32_t firstPixel,
-                       int32_t patternCount, int32_t* range);
+int32_t matchDigitWith(const uint8_t* row, int32_t rowEnd, int32_t firstPixel, int32_t patternCount,
+                       int32_t* range);
 template <typename Runs>
 bool locateGuardWith(const uint8_t* row, int32_t rowEnd, int32_t firstPixel, bool whiteFirst,
                      const int32_t* pattern, int32_t patternLength, int32_t* range);

@@ -20,7 +20,8 @@ constexpr int32_t kUpcEDigits = 6;
 // EAN-8 and UPC-E) are 0, whatever an earlier attempt left in the buffer.
 bool report(int32_t format, int32_t leftX, int32_t rightX, const char16_t* digits,
             int32_t* output) {
-  const int32_t digitCount = (format == kFormatEan8 || format == kFormatUpcE) ? 8 : kMaxSymbolDigits;
+  const int32_t digitCount =
+      (format == kFormatEan8 || format == kFormatUpcE) ? 8 : kMaxSymbolDigits;
   output[0] = format;
   output[1] = leftX;
   output[2] = rightX;
@@ -35,8 +36,8 @@ bool scanRowForSymbolWith(const uint8_t* row, int32_t rowEnd, int32_t formats, i
   char16_t digits[kMaxSymbolDigits] = {};
   int32_t guard[2];
   int32_t searchStart = 0;
-  while (locateGuardWith<Runs>(row, rowEnd, searchStart, false,
-                               upcEanPatternTable + kOuterGuard, kOuterGuardLength, guard)) {
+  while (locateGuardWith<Runs>(row, rowEnd, searchStart, false, upcEanPatternTable + kOuterGuard,
+                               kOuterGuardLength, guard)) {
     const int32_t g0 = guard[0];
     const int32_t g1 = guard[1];
     // Whatever happens at this guard, the next search begins at its end.
@@ -97,8 +98,7 @@ bool scanRowForSymbol(const uint8_t* row, int32_t rowEnd, int32_t formats, int32
   return scanRowForSymbolWith<BitRowFastRuns>(row, rowEnd, formats, output);
 }
 
-bool scanRowForSymbolScalar(const uint8_t* row, int32_t rowEnd, int32_t formats,
-                            int32_t* output) {
+bool scanRowForSymbolScalar(const uint8_t* row, int32_t rowEnd, int32_t formats, int32_t* output) {
   return scanRowForSymbolWith<BitRowPixelRuns>(row, rowEnd, formats, output);
 }
 

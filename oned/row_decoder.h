@@ -11,7 +11,6 @@ namespace kelbar {
 bool scanRowForSymbol(const uint8_t* row, int32_t rowEnd, int32_t formats, int32_t* output);
 
 // The same pass pixel by pixel: the definition scanRowForSymbol is held to.
-bool scanRowForSymbolScalar(const uint8_t* row, int32_t rowEnd, int32_t formats,
-                            int32_t* output);
+bool scanRowForSymbolScalar(const uint8_t* row, int32_t rowEnd, int32_t formats, int32_t* output);
 
 }  // namespace kelbar

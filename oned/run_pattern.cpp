@@ -31,8 +31,8 @@ bool recordPattern(const uint8_t* row, int32_t firstPixel, int32_t rowEnd, int32
   return recordPatternWith<BitRowFastRuns>(row, firstPixel, rowEnd, counters, runCount);
 }
 
-bool recordPatternScalar(const uint8_t* row, int32_t firstPixel, int32_t rowEnd,
-                         int32_t* counters, int32_t runCount) {
+bool recordPatternScalar(const uint8_t* row, int32_t firstPixel, int32_t rowEnd, int32_t* counters,
+                         int32_t runCount) {
   return recordPatternWith<BitRowPixelRuns>(row, firstPixel, rowEnd, counters, runCount);
 }
 
@@ -87,8 +87,8 @@ int32_t patternMatchVariance(const int32_t* counters, const int32_t* pattern, in
     }
   }
 
-  const int64_t tolerance = maxBarVariance < kMaxBarVarianceCap ? maxBarVariance
-                                                                : kMaxBarVarianceCap;
+  const int64_t tolerance =
+      maxBarVariance < kMaxBarVarianceCap ? maxBarVariance : kMaxBarVarianceCap;
   const int64_t limit = (unit * tolerance) >> 8;
   int64_t sum = 0;
   for (int32_t k = 0; k < runCount; ++k) {

@@ -15,8 +15,8 @@ bool recordPattern(const uint8_t* row, int32_t firstPixel, int32_t rowEnd, int32
                    int32_t runCount);
 
 // The same measurement pixel by pixel: the definition recordPattern is held to.
-bool recordPatternScalar(const uint8_t* row, int32_t firstPixel, int32_t rowEnd,
-                         int32_t* counters, int32_t runCount);
+bool recordPatternScalar(const uint8_t* row, int32_t firstPixel, int32_t rowEnd, int32_t* counters,
+                         int32_t runCount);
 
 // The measurement over a run measurer of oned/bit_row_runs.h, instantiated for
 // BitRowPixelRuns and BitRowFastRuns.

@@ -24,7 +24,7 @@ constexpr int32_t kUpcADigits = 12;
 // highest. False when a digit does not match.
 template <typename Runs>
 bool readDigits(const uint8_t* row, int32_t rowEnd, int32_t count, char16_t* digits,
-                 int32_t* parityMask, DigitsEnd* end) {
+                int32_t* parityMask, DigitsEnd* end) {
   const int32_t patternCount = parityMask ? kAllDigitPatternCount : kSetADigitPatternCount;
   int32_t range[2];
   for (int32_t i = 0; i < count; ++i) {
@@ -43,7 +43,7 @@ template <typename Runs>
 bool skipMiddleGuard(const uint8_t* row, int32_t rowEnd, DigitsEnd* end) {
   int32_t range[2];
   if (!locateGuardWith<Runs>(row, rowEnd, end->x, true, upcEanPatternTable + kMiddleGuard,
-                   kMiddleGuardLength, range)) {
+                             kMiddleGuardLength, range)) {
     return false;
   }
   end->x = range[1];
@@ -150,9 +150,9 @@ int32_t decodeSymbolWith(const uint8_t* row, int32_t rowEnd, int32_t format, int
   const bool upcE = format == kFormatUpcE;
   const bool guardFound =
       upcE ? locateGuardWith<Runs>(row, rowEnd, end.x, true, upcEanPatternTable + kUpcEEndGuard,
-                         kUpcEEndGuardLength, guard)
+                                   kUpcEEndGuardLength, guard)
            : locateGuardWith<Runs>(row, rowEnd, end.x, false, upcEanPatternTable + kOuterGuard,
-                         kOuterGuardLength, guard);
+                                   kOuterGuardLength, guard);
   if (!guardFound) return -1;
 
   // The quiet zone behind the end guard is as wide as the guard, cut short by
@@ -161,8 +161,9 @@ int32_t decodeSymbolWith(const uint8_t* row, int32_t rowEnd, int32_t format, int
   const int32_t quietEnd = guardWidth < rowEnd - guard[1] ? guard[1] + guardWidth : rowEnd;
   if (!allWhite<Runs>(row, guard[1], quietEnd)) return -1;
 
-  const bool checked = upcE ? upcEChecksumHolds(digits)
-                            : ean13Or8ChecksumHolds(digits, upcEanPatternTable[kSymbolLength + format]);
+  const bool checked =
+      upcE ? upcEChecksumHolds(digits)
+           : ean13Or8ChecksumHolds(digits, upcEanPatternTable[kSymbolLength + format]);
   if (!checked) return -1;
 
   // Usually the end guard's centre; the digit-width term takes over when the
@@ -182,8 +183,8 @@ int32_t decodeSymbol(const uint8_t* row, int32_t rowEnd, int32_t format, int32_t
   return decodeSymbolWith<BitRowFastRuns>(row, rowEnd, format, firstPixel, digits);
 }
 
-int32_t decodeSymbolScalar(const uint8_t* row, int32_t rowEnd, int32_t format,
-                           int32_t firstPixel, char16_t* digits) {
+int32_t decodeSymbolScalar(const uint8_t* row, int32_t rowEnd, int32_t format, int32_t firstPixel,
+                           char16_t* digits) {
   return decodeSymbolWith<BitRowPixelRuns>(row, rowEnd, format, firstPixel, digits);
 }
 

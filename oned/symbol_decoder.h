@@ -17,8 +17,8 @@ int32_t decodeSymbol(const uint8_t* row, int32_t rowEnd, int32_t format, int32_t
                      char16_t* digits);
 
 // The same decoding pixel by pixel: the definition decodeSymbol is held to.
-int32_t decodeSymbolScalar(const uint8_t* row, int32_t rowEnd, int32_t format,
-                           int32_t firstPixel, char16_t* digits);
+int32_t decodeSymbolScalar(const uint8_t* row, int32_t rowEnd, int32_t format, int32_t firstPixel,
+                           char16_t* digits);
 
 // Both over a run measurer of oned/bit_row_runs.h, instantiated for
 // BitRowPixelRuns and BitRowFastRuns. digitsMatched, when given, receives how

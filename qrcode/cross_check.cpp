@@ -22,8 +22,7 @@ struct RowLine {
 
 // Every step is bounded by the first and last pixel of the line.
 template <typename Line>
-bool walkLine(const Line& line, int32_t length, int32_t start, int32_t maxRun,
-              CrossCheck* walk) {
+bool walkLine(const Line& line, int32_t length, int32_t start, int32_t maxRun, CrossCheck* walk) {
   int32_t* k = walk->counts;
   for (int32_t i = 0; i < 5; ++i) k[i] = 0;
 

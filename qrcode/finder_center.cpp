@@ -34,9 +34,8 @@ bool confirmCenter(const int32_t* bits, int32_t width, int32_t height, const int
   const int64_t patternTotal = runTotal(runs);
   if (y < 0) return false;
 
-  const float cx0 =
-      static_cast<float>(static_cast<int64_t>(patternEnd) - runs[4] - runs[3]) +
-      static_cast<float>(runs[2]) * -0.5f;
+  const float cx0 = static_cast<float>(static_cast<int64_t>(patternEnd) - runs[4] - runs[3]) +
+                    static_cast<float>(runs[2]) * -0.5f;
   int32_t column;
   if (!truncateToIndex(cx0, &column)) return false;
 

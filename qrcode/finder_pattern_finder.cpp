@@ -62,8 +62,8 @@ bool firstTwoConfirmed(const CandidateTable& table, const CenterCandidate** firs
 // The one-time row jump: half of how much further apart two confirmed centres
 // lie across than down, the difference taken in double precision.
 int64_t rowJump(const CenterCandidate& f, const CenterCandidate& s) {
-  const double d = static_cast<double>(std::fabs(f.x - s.x)) -
-                   static_cast<double>(std::fabs(f.y - s.y));
+  const double d =
+      static_cast<double>(std::fabs(f.x - s.x)) - static_cast<double>(std::fabs(f.y - s.y));
   return static_cast<int64_t>(d) >> 1;
 }
 
@@ -172,7 +172,8 @@ bool selectThree(CandidateTable* table, float* output) {
         ++i;
       }
     }
-    if (n > 3) std::qsort(e, static_cast<size_t>(n), sizeof(CenterCandidate), compareByCountDescending);
+    if (n > 3)
+      std::qsort(e, static_cast<size_t>(n), sizeof(CenterCandidate), compareByCountDescending);
   }
   for (int32_t k = 0; k < 3; ++k) {
     output[4 * k] = e[k].x;

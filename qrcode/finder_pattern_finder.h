@@ -13,7 +13,7 @@ bool findFinderPatterns(int32_t width, int32_t height, const int32_t* bits, bool
                         float* output);
 
 // The same scan, pixel by pixel: the definition findFinderPatterns is held to.
-bool findFinderPatternsScalar(int32_t width, int32_t height, const int32_t* bits,
-                              bool denseScan, float* output);
+bool findFinderPatternsScalar(int32_t width, int32_t height, const int32_t* bits, bool denseScan,
+                              float* output);
 
 }  // namespace kelbar

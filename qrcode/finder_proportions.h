@@ -25,8 +25,7 @@ inline bool proportionsMatch(const int32_t runs[5]) {
   };
   // The centre run is three modules; outer runs and white runs are pairwise
   // equal. All within the same 0.7 of a module.
-  return within(3 * unit - 256 * int64_t{runs[2]}) &&
-         within(256 * (int64_t{runs[0]} - runs[4])) &&
+  return within(3 * unit - 256 * int64_t{runs[2]}) && within(256 * (int64_t{runs[0]} - runs[4])) &&
          within(256 * (int64_t{runs[1]} - runs[3]));
 }
 

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   # build and unit tests
-  cmake g++ make binutils googletest libbenchmark-dev
+  cmake g++ make binutils googletest libbenchmark-dev clang-format
   # the real JVM the exports are tested in
   openjdk-17-jdk-headless junit5
   # other ABIs, run under qemu-user

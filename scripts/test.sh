@@ -5,7 +5,8 @@
 # ThreadSanitizer, the fuzz targets for a bounded number of executions each,
 # cross-compiled for aarch64 and armhf under qemu-user and for 32-bit x86, and the
 # golden test once more on armhf built without NEON, so without any SIMD code.
-# Usage: scripts/test.sh [host|sanitize|tsan|fuzz|aarch64|armhf|i386|scalar ...]   (default: all)
+# Usage: scripts/test.sh [format|host|sanitize|tsan|fuzz|aarch64|armhf|i386|scalar ...]
+#        (default: all)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -13,7 +14,7 @@ cd "$root"
 
 jobs=$(nproc)
 configs=("$@")
-[ ${#configs[@]} -gt 0 ] || configs=(host sanitize tsan fuzz aarch64 armhf i386 scalar)
+[ ${#configs[@]} -gt 0 ] || configs=(format host sanitize tsan fuzz aarch64 armhf i386 scalar)
 
 # run_config NAME [--only TARGET TEST_REGEX] CMAKE_ARGS...: configure, build (everything,
 # or one target), run the tests (all, or those matching the regex).
@@ -41,9 +42,23 @@ i386_available() {
     [ "$(uname -m)" = x86_64 ]
 }
 
+# Every C++ and Java source as .clang-format lays it out.
+check_format() {
+  echo "=== format: clang-format --dry-run"
+  local files
+  if git -C "$root" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    files=$(git -C "$root" ls-files '*.cpp' '*.h' '*.java')
+  else
+    files=$(cd "$root" && find . -path ./build -prune -o \
+      \( -name '*.cpp' -o -name '*.h' -o -name '*.java' \) -print)
+  fi
+  (cd "$root" && echo "$files" | xargs clang-format --dry-run --Werror)
+}
+
 mkdir -p "$root/build"
 for config in "${configs[@]}"; do
   case "$config" in
+    format) check_format ;;
     host) run_config host -DKELBAR_STACK_USAGE=ON ;;
     sanitize) run_config sanitize -DKELBAR_SANITIZE=ON -DKELBAR_BUILD_TOOLS=ON ;;
     tsan) run_config tsan --only thread_tests '^thread_tests$' -DKELBAR_THREAD_SANITIZE=ON -DKELBAR_BUILD_TOOLS=OFF ;;

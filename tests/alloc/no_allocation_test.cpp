@@ -47,8 +47,12 @@ void free(void* p) { __libc_free(p); }
 
 void* operator new(size_t n) { return newOrThrow(n); }
 void* operator new[](size_t n) { return newOrThrow(n); }
-void* operator new(size_t n, const std::nothrow_t&) noexcept { return counted(__libc_malloc(n ? n : 1)); }
-void* operator new[](size_t n, const std::nothrow_t&) noexcept { return counted(__libc_malloc(n ? n : 1)); }
+void* operator new(size_t n, const std::nothrow_t&) noexcept {
+  return counted(__libc_malloc(n ? n : 1));
+}
+void* operator new[](size_t n, const std::nothrow_t&) noexcept {
+  return counted(__libc_malloc(n ? n : 1));
+}
 void operator delete(void* p) noexcept { __libc_free(p); }
 void operator delete[](void* p) noexcept { __libc_free(p); }
 void operator delete(void* p, size_t) noexcept { __libc_free(p); }

@@ -68,24 +68,44 @@ TEST(BinarizeEntireImage, LowContrastBlocksLeanOnTheirPassOneNeighbours) {
     std::vector<Paint> paint;
     Cells grid;
   } cases[] = {
-      {"estimate equal to the minimum halves it", 2, 2,
-       {{60, 100}, {60, 100}, {60, 100}, {80, 80}}, {80, 80, 80, 40}},
-      {"estimate one above the minimum is taken", 2, 2,
-       {{61, 101}, {61, 101}, {61, 101}, {80, 104}}, {81, 81, 81, 81}},
+      {"estimate equal to the minimum halves it",
+       2,
+       2,
+       {{60, 100}, {60, 100}, {60, 100}, {80, 80}},
+       {80, 80, 80, 40}},
+      {"estimate one above the minimum is taken",
+       2,
+       2,
+       {{61, 101}, {61, 101}, {61, 101}, {80, 104}},
+       {81, 81, 81, 81}},
       // (A + AL + 2L) >> 2 = (100 + 60 + 162) >> 2 = 80 > 79; with 2A it would be 85.
-      {"the left neighbour counts twice", 2, 2,
-       {{40, 80}, {80, 120}, {61, 101}, {79, 79}}, {60, 100, 81, 80}},
-      {"estimate below the minimum halves it", 2, 2,
-       {{40, 80}, {80, 120}, {61, 101}, {81, 81}}, {60, 100, 81, 40}},
-      {"row 0 and column 0 halve however bright the neighbours", 2, 2,
-       {{180, 220}, {60, 60}, {60, 84}, {10, 250}}, {200, 30, 30, 130}},
+      {"the left neighbour counts twice",
+       2,
+       2,
+       {{40, 80}, {80, 120}, {61, 101}, {79, 79}},
+       {60, 100, 81, 80}},
+      {"estimate below the minimum halves it",
+       2,
+       2,
+       {{40, 80}, {80, 120}, {61, 101}, {81, 81}},
+       {60, 100, 81, 40}},
+      {"row 0 and column 0 halve however bright the neighbours",
+       2,
+       2,
+       {{180, 220}, {60, 60}, {60, 84}, {10, 250}},
+       {200, 30, 30, 130}},
       // Block (1, 1) takes the estimate 120; block (2, 1) then sees that, not 50.
-      {"an estimated neighbour contributes its estimate", 3, 2,
+      {"an estimated neighbour contributes its estimate",
+       3,
+       2,
        {{100, 140}, {100, 140}, {100, 140}, {100, 140}, {100, 100}, {110, 110}},
        {120, 120, 120, 120, 120, 120}},
       // Column 0's uniform 200 gets 100; an estimate from its minimum would be 150.
-      {"a low-contrast neighbour contributes its halved minimum", 2, 2,
-       {{200, 200}, {200, 224}, {200, 200}, {99, 99}}, {100, 100, 100, 100}},
+      {"a low-contrast neighbour contributes its halved minimum",
+       2,
+       2,
+       {{200, 200}, {200, 224}, {200, 200}, {99, 99}},
+       {100, 100, 100, 100}},
   };
   for (const auto& c : cases) {
     const Frame frame = drawPaints(8 * c.cols, 8 * c.rows, c.cols, c.paint);
@@ -136,7 +156,8 @@ TEST(BinarizeEntireImage, FortyByFortyAndItsPartialStripsUseTheSingleWindow) {
     });
     const Binarized out = binarize(frame);
     Cells grid(25);
-    for (int32_t c = 0; c < 25; ++c) grid[c] = static_cast<uint8_t>(singleWindowLevel(c % 5, c / 5));
+    for (int32_t c = 0; c < 25; ++c)
+      grid[c] = static_cast<uint8_t>(singleWindowLevel(c % 5, c / 5));
     grid[0] = 112;  // the window's mean; every other cell keeps its block level
     EXPECT_EQ(out.grid, grid) << size.first << "x" << size.second;
     EXPECT_EQ(out.matrix, packBelow(frame, constant(112))) << size.first << "x" << size.second;
@@ -192,7 +213,8 @@ void expectSmoothedAgainstDirectMeans(int32_t width, int32_t height, const Block
   for (int32_t k = 0; k < subHeight; ++k) {
     for (int32_t i = 0; i < subWidth; ++i) {
       const bool smoothed = i <= lastColumn && k <= lastRow;
-      grid.push_back(static_cast<uint8_t>(smoothed ? windowMean(level, subWidth, i, k) : level(i, k)));
+      grid.push_back(
+          static_cast<uint8_t>(smoothed ? windowMean(level, subWidth, i, k) : level(i, k)));
     }
   }
   EXPECT_EQ(out.grid, grid) << width << "x" << height;
@@ -238,8 +260,8 @@ TEST(BinarizeEntireImage, FrameWithoutWholeBlocksIsThresholdedAsOneBlock) {
       {"3 x 4 of spread 22 is all white", 3, 4,
        [](int32_t x, int32_t y) { return 100 + 2 * (x + 3 * y); }, 50},
       {"1 x 1", 1, 1, constant(0), 0},
-      {"7 x 12 of 30 and 230, mean 130", 7, 12,
-       [](int32_t, int32_t y) { return y < 6 ? 30 : 230; }, 130},
+      {"7 x 12 of 30 and 230, mean 130", 7, 12, [](int32_t, int32_t y) { return y < 6 ? 30 : 230; },
+       130},
       {"100 x 5 checkerboard of 0 and 255, mean 127", 100, 5,
        [](int32_t x, int32_t y) { return ((x + y) & 1) ? 255 : 0; }, 127},
   };

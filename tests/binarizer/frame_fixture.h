@@ -30,8 +30,8 @@ Frame drawBlocks(int32_t width, int32_t height, const BlockRule& level);
 
 // What one call returned: the block grid and the matrix words.
 struct Binarized {
-  std::vector<uint8_t> grid;      // the subWidth x subHeight cells
-  std::vector<uint32_t> matrix;   // the rowWords x height words
+  std::vector<uint8_t> grid;     // the subWidth x subHeight cells
+  std::vector<uint32_t> matrix;  // the rowWords x height words
 };
 
 // Runs binarizeEntireImage with a scratch and a matrix that are prefilled

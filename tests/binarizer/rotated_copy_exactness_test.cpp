@@ -40,8 +40,8 @@ void expectSameCopy(const Rectangle& r, uint32_t seed) {
   for (size_t p = 0; p < outputs; p += 3) {
     expected[p] = actual[p] = static_cast<uint8_t>(source[p % source.size()] ^ 0x5A);
   }
-  copyRotatedScalar(source.data(), expected.data(), static_cast<int32_t>(offset), r.pitch,
-                    r.width, r.height);
+  copyRotatedScalar(source.data(), expected.data(), static_cast<int32_t>(offset), r.pitch, r.width,
+                    r.height);
   copyRotated(source.data(), actual.data(), static_cast<int32_t>(offset), r.pitch, r.width,
               r.height);
   ASSERT_EQ(actual, expected);

@@ -85,9 +85,12 @@ TEST(GetMatrixColumn, ReadsTheSignBitAndStepsByRowWords) {
   // width 40: two words per row; column 31 is bit 31 of each row's first word,
   // column 33 bit 1 of the second.
   const int32_t bits[6] = {
-      static_cast<int32_t>(0x80000000u), 0,  // row 0
-      0x7FFFFFFF, 2,                          // row 1
-      -1, -1,                                 // row 2
+      static_cast<int32_t>(0x80000000u),
+      0,  // row 0
+      0x7FFFFFFF,
+      2,  // row 1
+      -1,
+      -1,  // row 2
   };
   Bytes column(4, 0xAA);
   getMatrixColumn(bits, 40, 3, 31, column.data());

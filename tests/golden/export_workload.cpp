@@ -19,7 +19,8 @@ E* JNICALL pin(JNIEnv*, A a, jboolean* isCopy) {
   if (isCopy) *isCopy = JNI_FALSE;
   BareArray* b = bare(a);
   // An empty array still has a non-null element pointer.
-  return reinterpret_cast<E*>(b->elements.empty() ? reinterpret_cast<uint8_t*>(b) : b->elements.data());
+  return reinterpret_cast<E*>(b->elements.empty() ? reinterpret_cast<uint8_t*>(b)
+                                                  : b->elements.data());
 }
 
 template <typename A, typename E>
@@ -34,17 +35,20 @@ using Jobs = std::vector<std::unique_ptr<ExportJob>>;
 
 void addRowJobs(Jobs& jobs, const std::vector<uint8_t>& row) {
   const int32_t n = static_cast<int32_t>(row.size());
-  auto reverse = std::make_unique<ExportJob>("nativeReverse", [](JNIEnv* env, const std::vector<jarray>& a) {
-    Java_com_quorvan_kelbar_common_BitArray_nativeReverse(env, nullptr, zb(a, 0));
-    return int64_t{0};
-  });
+  auto reverse =
+      std::make_unique<ExportJob>("nativeReverse", [](JNIEnv* env, const std::vector<jarray>& a) {
+        Java_com_quorvan_kelbar_common_BitArray_nativeReverse(env, nullptr, zb(a, 0));
+        return int64_t{0};
+      });
   reverse->add(row);
   jobs.push_back(std::move(reverse));
 
   for (int32_t first : {0, n / 3, n}) {
-    auto record = std::make_unique<ExportJob>("nativeRecordPattern", [first](JNIEnv* env, const std::vector<jarray>& a) {
-      return int64_t{Java_com_quorvan_kelbar_oned_OneDReader_nativeRecordPattern(env, nullptr, zb(a, 0), first, zi(a, 1))};
-    });
+    auto record = std::make_unique<ExportJob>(
+        "nativeRecordPattern", [first](JNIEnv* env, const std::vector<jarray>& a) {
+          return int64_t{Java_com_quorvan_kelbar_oned_OneDReader_nativeRecordPattern(
+              env, nullptr, zb(a, 0), first, zi(a, 1))};
+        });
     record->add(row);
     record->add(std::vector<int32_t>(first == 0 ? 0 : 4, 99));  // no counters: refused
     jobs.push_back(std::move(record));
@@ -52,10 +56,11 @@ void addRowJobs(Jobs& jobs, const std::vector<uint8_t>& row) {
 
   for (jboolean tryReverse : {JNI_FALSE, JNI_TRUE}) {
     for (size_t outputLength : {16, 15}) {  // 15 is refused
-      auto decode = std::make_unique<ExportJob>("nativeDecodeRow", [tryReverse](JNIEnv* env, const std::vector<jarray>& a) {
-        return int64_t{Java_com_quorvan_kelbar_oned_MultiFormatUPCEANReader_nativeDecodeRow(env, nullptr, zb(a, 0), 15,
-                                                                                             tryReverse, zi(a, 1))};
-      });
+      auto decode = std::make_unique<ExportJob>(
+          "nativeDecodeRow", [tryReverse](JNIEnv* env, const std::vector<jarray>& a) {
+            return int64_t{Java_com_quorvan_kelbar_oned_MultiFormatUPCEANReader_nativeDecodeRow(
+                env, nullptr, zb(a, 0), 15, tryReverse, zi(a, 1))};
+          });
       decode->add(row);
       decode->add(std::vector<int32_t>(outputLength, -7));
       jobs.push_back(std::move(decode));
@@ -66,29 +71,34 @@ void addRowJobs(Jobs& jobs, const std::vector<uint8_t>& row) {
 void addMatrixJobs(Jobs& jobs, const PackedMatrix& m) {
   const int32_t w = m.width, h = m.height;
   for (int32_t y : {0, h / 2, h}) {  // h is past the last row: refused
-    auto row = std::make_unique<ExportJob>("nativeGetRow", [=](JNIEnv* env, const std::vector<jarray>& a) {
-      Java_com_quorvan_kelbar_common_BitMatrix_nativeGetRow(env, nullptr, zi(a, 0), w, h, y, zb(a, 1));
-      return int64_t{0};
-    });
+    auto row =
+        std::make_unique<ExportJob>("nativeGetRow", [=](JNIEnv* env, const std::vector<jarray>& a) {
+          Java_com_quorvan_kelbar_common_BitMatrix_nativeGetRow(env, nullptr, zi(a, 0), w, h, y,
+                                                                zb(a, 1));
+          return int64_t{0};
+        });
     row->add(m.words);
     row->add(std::vector<uint8_t>(w, 7));
     jobs.push_back(std::move(row));
   }
   for (int32_t x : {0, w - 1, -1}) {  // -1 is refused
-    auto column = std::make_unique<ExportJob>("nativeGetColumn", [=](JNIEnv* env, const std::vector<jarray>& a) {
-      Java_com_quorvan_kelbar_common_BitMatrix_nativeGetColumn(env, nullptr, zi(a, 0), w, h, x, zb(a, 1));
-      return int64_t{0};
-    });
+    auto column = std::make_unique<ExportJob>(
+        "nativeGetColumn", [=](JNIEnv* env, const std::vector<jarray>& a) {
+          Java_com_quorvan_kelbar_common_BitMatrix_nativeGetColumn(env, nullptr, zi(a, 0), w, h, x,
+                                                                   zb(a, 1));
+          return int64_t{0};
+        });
     column->add(m.words);
     column->add(std::vector<uint8_t>(h, 7));
     jobs.push_back(std::move(column));
   }
   for (jboolean dense : {JNI_FALSE, JNI_TRUE}) {
     for (size_t outputLength : {12, 11}) {  // 11 is refused
-      auto find = std::make_unique<ExportJob>("nativeFind", [=](JNIEnv* env, const std::vector<jarray>& a) {
-        return int64_t{Java_com_quorvan_kelbar_qrcode_detector_FinderPatternFinder_nativeFind(env, nullptr, w, h, zi(a, 0),
-                                                                                               dense, zf(a, 1))};
-      });
+      auto find =
+          std::make_unique<ExportJob>("nativeFind", [=](JNIEnv* env, const std::vector<jarray>& a) {
+            return int64_t{Java_com_quorvan_kelbar_qrcode_detector_FinderPatternFinder_nativeFind(
+                env, nullptr, w, h, zi(a, 0), dense, zf(a, 1))};
+          });
       find->add(m.words);
       find->add(std::vector<float>(outputLength, -1.0f));
       jobs.push_back(std::move(find));
@@ -99,21 +109,24 @@ void addMatrixJobs(Jobs& jobs, const PackedMatrix& m) {
 void addFrameJobs(Jobs& jobs, const LuminanceFrame& f) {
   const int32_t w = f.width, h = f.height;
   // A line, a column, a mirrored line; and a line one sample too long (refused).
-  const int32_t lines[][4] = {{w, (h / 2) * w, 1, w}, {h, w / 2, w, h}, {w, w - 1, -1, w}, {w + 1, (h - 1) * w, 1, w + 1}};
+  const int32_t lines[][4] = {
+      {w, (h / 2) * w, 1, w}, {h, w / 2, w, h}, {w, w - 1, -1, w}, {w + 1, (h - 1) * w, 1, w + 1}};
   for (const auto& l : lines) {
     const int32_t width = l[0], offset = l[1], stride = l[2];
-    auto row = std::make_unique<ExportJob>("nativeBinarizeRow", [=](JNIEnv* env, const std::vector<jarray>& a) {
-      Java_com_quorvan_android_apps_tamsic_barcode_TamsicHybridBinarizer_nativeBinarizeRow(env, nullptr, width, zy(a, 0),
-                                                                                            offset, stride, zb(a, 1));
-      return int64_t{0};
-    });
+    auto row = std::make_unique<ExportJob>(
+        "nativeBinarizeRow", [=](JNIEnv* env, const std::vector<jarray>& a) {
+          Java_com_quorvan_android_apps_tamsic_barcode_TamsicHybridBinarizer_nativeBinarizeRow(
+              env, nullptr, width, zy(a, 0), offset, stride, zb(a, 1));
+          return int64_t{0};
+        });
     row->add(f.pixels);
     row->add(std::vector<uint8_t>(l[3], 7));
     jobs.push_back(std::move(row));
   }
   const size_t words = static_cast<size_t>((w + 31) / 32) * h;
   for (size_t matrixWords : {words, words - 1}) {  // one word short is refused
-    auto image = std::make_unique<ExportJob>("nativeBinarizeEntireImage", [=](JNIEnv* env, const std::vector<jarray>& a) {
+    auto image = std::make_unique<
+        ExportJob>("nativeBinarizeEntireImage", [=](JNIEnv* env, const std::vector<jarray>& a) {
       Java_com_quorvan_android_apps_tamsic_barcode_TamsicHybridBinarizer_nativeBinarizeEntireImage(
           env, nullptr, w, h, zy(a, 0), zy(a, 1), zi(a, 2));
       return int64_t{0};
@@ -124,15 +137,16 @@ void addFrameJobs(Jobs& jobs, const LuminanceFrame& f) {
     jobs.push_back(std::move(image));
   }
   // The whole frame turned, down and up the rows; and one column too many (refused).
-  const int32_t copies[][4] = {{w - 1, w, h, w}, {(h - 1) * w + w - 1, -w, h, w}, {w - 1, w, h, w + 1}};
+  const int32_t copies[][4] = {
+      {w - 1, w, h, w}, {(h - 1) * w + w - 1, -w, h, w}, {w - 1, w, h, w + 1}};
   for (const auto& c : copies) {
     const int32_t offset = c[0], pitch = c[1], width = c[2], height = c[3];
-    auto copy = std::make_unique<ExportJob>("nativeCopy", [=](JNIEnv* env, const std::vector<jarray>& a) {
-      Java_com_quorvan_android_apps_tamsic_barcode_RotatedPlanarYUVLuminanceSource_nativeCopy(env, nullptr, zy(a, 0),
-                                                                                             zy(a, 1), offset, pitch,
-                                                                                             width, height);
-      return int64_t{0};
-    });
+    auto copy =
+        std::make_unique<ExportJob>("nativeCopy", [=](JNIEnv* env, const std::vector<jarray>& a) {
+          Java_com_quorvan_android_apps_tamsic_barcode_RotatedPlanarYUVLuminanceSource_nativeCopy(
+              env, nullptr, zy(a, 0), zy(a, 1), offset, pitch, width, height);
+          return int64_t{0};
+        });
     copy->add(f.pixels);
     copy->add(std::vector<uint8_t>(static_cast<size_t>(width) * height, 0xEE));
     jobs.push_back(std::move(copy));
@@ -140,12 +154,16 @@ void addFrameJobs(Jobs& jobs, const LuminanceFrame& f) {
 }
 
 void addVarianceJobs(Jobs& jobs) {
-  const std::vector<std::vector<int32_t>> cases[] = {
-      {{2, 2, 2}, {1, 1, 1}}, {{6, 4, 2, 3}, {3, 2, 1, 1}}, {{5, 5, 14, 5, 6}, {1, 1, 3, 1, 1}}, {{1}, {1, 1}}};
+  const std::vector<std::vector<int32_t>> cases[] = {{{2, 2, 2}, {1, 1, 1}},
+                                                     {{6, 4, 2, 3}, {3, 2, 1, 1}},
+                                                     {{5, 5, 14, 5, 6}, {1, 1, 3, 1, 1}},
+                                                     {{1}, {1, 1}}};
   for (const auto& c : cases) {
-    auto variance = std::make_unique<ExportJob>("nativePatternMatchVariance", [](JNIEnv* env, const std::vector<jarray>& a) {
-      return int64_t{Java_com_quorvan_kelbar_oned_OneDReader_nativePatternMatchVariance(env, nullptr, zi(a, 0), zi(a, 1), 122)};
-    });
+    auto variance = std::make_unique<ExportJob>(
+        "nativePatternMatchVariance", [](JNIEnv* env, const std::vector<jarray>& a) {
+          return int64_t{Java_com_quorvan_kelbar_oned_OneDReader_nativePatternMatchVariance(
+              env, nullptr, zi(a, 0), zi(a, 1), 122)};
+        });
     variance->add(c[0]);
     variance->add(c[1]);
     jobs.push_back(std::move(variance));
@@ -172,7 +190,8 @@ uint64_t ExportJob::run(JNIEnv* env) {
   const int64_t result = call_(env, handles_);
   Digest d;
   d.word(static_cast<uint32_t>(result));
-  for (const auto& a : arrays_) d.bytes(a->elements.data(), static_cast<int64_t>(a->elements.size()));
+  for (const auto& a : arrays_)
+    d.bytes(a->elements.data(), static_cast<int64_t>(a->elements.size()));
   return d.value();
 }
 

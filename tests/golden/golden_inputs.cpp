@@ -27,7 +27,8 @@ LuminanceFrame cameraFrame(int32_t width, int32_t height, int32_t low, int32_t h
   Lcg lcg(seed);
   std::vector<int8_t> ink(f.pixels.size(), -1);  // -1 background, 0 white, 1 black
   auto paint = [&](int32_t x, int32_t y, bool black) {
-    if (x >= 0 && y >= 0 && x < width && y < height) ink[static_cast<size_t>(y) * width + x] = black;
+    if (x >= 0 && y >= 0 && x < width && y < height)
+      ink[static_cast<size_t>(y) * width + x] = black;
   };
   // A QR-like symbol of 25 modules: three finder patterns and random modules.
   const int32_t side = 25 * module, left = width / 8, top = height / 10;
@@ -35,7 +36,8 @@ LuminanceFrame cameraFrame(int32_t width, int32_t height, int32_t low, int32_t h
     for (int32_t mx = 0; mx < 25; ++mx) {
       const bool black = lcg.below(2) != 0;
       for (int32_t y = 0; y < module; ++y) {
-        for (int32_t x = 0; x < module; ++x) paint(left + mx * module + x, top + my * module + y, black);
+        for (int32_t x = 0; x < module; ++x)
+          paint(left + mx * module + x, top + my * module + y, black);
       }
     }
   }
@@ -46,7 +48,8 @@ LuminanceFrame cameraFrame(int32_t width, int32_t height, int32_t low, int32_t h
   const std::vector<uint8_t> bars = drawUpcEanRow(UpcEanSymbology::kEan13, "590123412345",
                                                   {std::max(1, module / 2), 6, 6, false});
   for (int32_t y = top + side + 2; y < height - 2; ++y) {
-    for (int32_t x = 0; x < width && x < static_cast<int32_t>(bars.size()); ++x) paint(x, y, bars[x] != 0);
+    for (int32_t x = 0; x < width && x < static_cast<int32_t>(bars.size()); ++x)
+      paint(x, y, bars[x] != 0);
   }
   for (int32_t y = 0; y < height; ++y) {
     for (int32_t x = 0; x < width; ++x) {
@@ -84,7 +87,8 @@ PackedMatrix finderMatrix(int32_t width, int32_t height, const std::vector<int32
     }
   }
   // Triples of left, top, module.
-  for (size_t k = 0; k + 2 < finders.size(); k += 3) drawFinder(finders[k], finders[k + 1], finders[k + 2], paint);
+  for (size_t k = 0; k + 2 < finders.size(); k += 3)
+    drawFinder(finders[k], finders[k + 1], finders[k + 2], paint);
   return m;
 }
 
@@ -103,7 +107,8 @@ std::vector<uint8_t> randomRow(int32_t length, int32_t meanRun, uint32_t seed) {
   uint8_t colour = 0;
   while (static_cast<int32_t>(row.size()) < length) {
     const int32_t run = 1 + lcg.below(2 * meanRun);
-    for (int32_t k = 0; k < run && static_cast<int32_t>(row.size()) < length; ++k) row.push_back(colour);
+    for (int32_t k = 0; k < run && static_cast<int32_t>(row.size()) < length; ++k)
+      row.push_back(colour);
     colour ^= 1;
   }
   return row;
@@ -121,7 +126,8 @@ Inputs makeInputs() {
 
   in.matrices.push_back(finderMatrix(100, 100, {10, 10, 3, 70, 10, 3, 10, 70, 3}, 0, 6));
   in.matrices.push_back(finderMatrix(64, 57, {2, 3, 2, 40, 2, 2, 3, 36, 2, 30, 30, 1}, 3, 7));
-  in.matrices.push_back(finderMatrix(200, 150, {20, 12, 5, 140, 15, 5, 22, 90, 5, 100, 100, 2}, 1, 8));
+  in.matrices.push_back(
+      finderMatrix(200, 150, {20, 12, 5, 140, 15, 5, 22, 90, 5, 100, 100, 2}, 1, 8));
   in.matrices.push_back(finderMatrix(45, 33, {}, 50, 9));
   in.matrices.push_back(finderMatrix(33, 1, {}, 30, 10));
 

@@ -26,16 +26,11 @@ struct Golden {
 
 // Regenerate only for a deliberate change of behaviour: the test prints the new values.
 constexpr Golden kGolden[] = {
-    {"reverseBitRow", 0x3ede0e5a5dac0f66ull},
-    {"getMatrixRow", 0xbcefcdb7bb56c430ull},
-    {"getMatrixColumn", 0xf706163f1d50e09aull},
-    {"findFinderPatterns", 0xaa62cb6e632ef891ull},
-    {"binarizeRow", 0x46e22dd10f06ef85ull},
-    {"binarizeEntireImage", 0xf603ed5245486a92ull},
-    {"copyRotated", 0xb6f6548a0bbc4b81ull},
-    {"recordPattern", 0x372e8d250cd04ba1ull},
-    {"patternMatchVariance", 0x9144e6e9e5339702ull},
-    {"decodeRow", 0x9636ac7edd2b2673ull},
+    {"reverseBitRow", 0x3ede0e5a5dac0f66ull},        {"getMatrixRow", 0xbcefcdb7bb56c430ull},
+    {"getMatrixColumn", 0xf706163f1d50e09aull},      {"findFinderPatterns", 0xaa62cb6e632ef891ull},
+    {"binarizeRow", 0x46e22dd10f06ef85ull},          {"binarizeEntireImage", 0xf603ed5245486a92ull},
+    {"copyRotated", 0xb6f6548a0bbc4b81ull},          {"recordPattern", 0x372e8d250cd04ba1ull},
+    {"patternMatchVariance", 0x9144e6e9e5339702ull}, {"decodeRow", 0x9636ac7edd2b2673ull},
 };
 
 uint64_t reverseDigest(const Inputs& in) {
@@ -100,11 +95,11 @@ uint64_t binarizeRowDigest(const Inputs& in) {
       d.bytes(row.data(), width);
     };
     for (int32_t y = 0; y < f.height; y += 3) {
-      run(f.width, y * f.width, 1);                  // a line
-      run(f.width, y * f.width + f.width - 1, -1);   // the same line, mirrored
+      run(f.width, y * f.width, 1);                 // a line
+      run(f.width, y * f.width + f.width - 1, -1);  // the same line, mirrored
     }
     for (int32_t x = 0; x < f.width; x += 5) run(f.height, x, f.width);  // a column
-    run(f.width / 2, 1, 2);                                               // every other sample
+    run(f.width / 2, 1, 2);                                              // every other sample
   }
   return d.value();
 }
@@ -126,7 +121,8 @@ uint64_t copyDigest(const Inputs& in) {
   for (const LuminanceFrame& f : in.frames) {
     const int32_t W = f.width, H = f.height;
     // Rectangles as left, top, columns, rows of the source.
-    const int32_t rects[][4] = {{0, 0, W, H}, {1, 2, W / 2, H / 3}, {W / 3, H / 4, W - W / 3, 17 % H + 1}};
+    const int32_t rects[][4] = {
+        {0, 0, W, H}, {1, 2, W / 2, H / 3}, {W / 3, H / 4, W - W / 3, 17 % H + 1}};
     for (const auto& r : rects) {
       const int32_t cols = r[2], rows = r[3];
       if (cols < 1 || rows < 1 || r[0] + cols > W || r[1] + rows > H) continue;
@@ -136,7 +132,8 @@ uint64_t copyDigest(const Inputs& in) {
       copyRotated(f.pixels.data(), dest.data(), r[1] * W + r[0] + cols - 1, W, rows, cols);
       d.bytes(dest.data(), static_cast<int64_t>(dest.size()));
       std::fill(dest.begin(), dest.end(), 0xEE);
-      copyRotated(f.pixels.data(), dest.data(), (r[1] + rows - 1) * W + r[0] + cols - 1, -W, rows, cols);
+      copyRotated(f.pixels.data(), dest.data(), (r[1] + rows - 1) * W + r[0] + cols - 1, -W, rows,
+                  cols);
       d.bytes(dest.data(), static_cast<int64_t>(dest.size()));
     }
   }
@@ -161,16 +158,19 @@ uint64_t recordDigest(const Inputs& in) {
 uint64_t varianceDigest() {
   Digest d;
   const std::vector<std::vector<int32_t>> patterns = {
-      {1, 1, 1}, {1, 1, 1, 1, 1}, {3, 2, 1, 1}, {1, 1, 2, 3}, {1, 4, 1, 1}, {1, 1, 3, 1, 1}, {2, 2, 2, 1}};
+      {1, 1, 1},    {1, 1, 1, 1, 1}, {3, 2, 1, 1}, {1, 1, 2, 3},
+      {1, 4, 1, 1}, {1, 1, 3, 1, 1}, {2, 2, 2, 1}};
   Lcg lcg(14);
   for (const std::vector<int32_t>& pattern : patterns) {
     const int32_t n = static_cast<int32_t>(pattern.size());
     for (int32_t scale : {1, 2, 3, 7, 40}) {
       std::vector<int32_t> counters(n);
-      for (int32_t k = 0; k < n; ++k) counters[k] = std::max(0, pattern[k] * scale + lcg.below(scale + 2) - scale / 2);
+      for (int32_t k = 0; k < n; ++k)
+        counters[k] = std::max(0, pattern[k] * scale + lcg.below(scale + 2) - scale / 2);
       for (int32_t maxBarVariance : {0, 122, 179, 256, 1000}) {
         d.ints(&counters[0], n);
-        d.word(static_cast<uint32_t>(patternMatchVariance(counters.data(), pattern.data(), n, maxBarVariance)));
+        d.word(static_cast<uint32_t>(
+            patternMatchVariance(counters.data(), pattern.data(), n, maxBarVariance)));
       }
     }
   }
@@ -200,9 +200,11 @@ TEST(GoldenTest, EveryWorkerGivesTheCommittedDigest) {
   const Inputs in = makeInputs();
   int found = 0, decoded = 0;
   const uint64_t digests[] = {
-      reverseDigest(in),       matrixRowDigest(in),     matrixColumnDigest(in), finderDigest(in, found),
-      binarizeRowDigest(in),   binarizeImageDigest(in), copyDigest(in),         recordDigest(in),
-      varianceDigest(),        decodeDigest(in, decoded),
+      reverseDigest(in),      matrixRowDigest(in),
+      matrixColumnDigest(in), finderDigest(in, found),
+      binarizeRowDigest(in),  binarizeImageDigest(in),
+      copyDigest(in),         recordDigest(in),
+      varianceDigest(),       decodeDigest(in, decoded),
   };
   std::printf("finder scans that found three patterns: %d; rows decoded: %d\n", found, decoded);
   // Three matrices carry three clean patterns each; six rows carry a symbol.

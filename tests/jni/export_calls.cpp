@@ -26,7 +26,9 @@ std::vector<uint8_t> bitsOf(size_t n) {
 }
 
 ExportCall reverse(FakeJni& jni, size_t n) {
-  return {"nativeReverse", {jni.booleans(bitsOf(n))}, {0},
+  return {"nativeReverse",
+          {jni.booleans(bitsOf(n))},
+          {0},
           [](JNIEnv* env, const Arrays& a) -> int64_t {
             Java_com_quorvan_kelbar_common_BitArray_nativeReverse(env, nullptr, zb(a, 0));
             return 0;
@@ -35,7 +37,9 @@ ExportCall reverse(FakeJni& jni, size_t n) {
 }
 
 ExportCall getRow(FakeJni& jni, size_t words, jint width, jint height, jint y, size_t rowLength) {
-  return {"nativeGetRow", {jni.ints(std::vector<int32_t>(words, 0x5A5A5A5A)), jni.booleans(std::vector<uint8_t>(rowLength, 7))},
+  return {"nativeGetRow",
+          {jni.ints(std::vector<int32_t>(words, 0x5A5A5A5A)),
+           jni.booleans(std::vector<uint8_t>(rowLength, 7))},
           {JNI_ABORT, 0},
           [=](JNIEnv* env, const Arrays& a) -> int64_t {
             Java_com_quorvan_kelbar_common_BitMatrix_nativeGetRow(env, nullptr, zi(a, 0), width,
@@ -47,7 +51,9 @@ ExportCall getRow(FakeJni& jni, size_t words, jint width, jint height, jint y, s
 
 ExportCall getColumn(FakeJni& jni, size_t words, jint width, jint height, jint x,
                      size_t columnLength) {
-  return {"nativeGetColumn", {jni.ints(std::vector<int32_t>(words, 0x0F0F0F0F)), jni.booleans(std::vector<uint8_t>(columnLength, 7))},
+  return {"nativeGetColumn",
+          {jni.ints(std::vector<int32_t>(words, 0x0F0F0F0F)),
+           jni.booleans(std::vector<uint8_t>(columnLength, 7))},
           {JNI_ABORT, 0},
           [=](JNIEnv* env, const Arrays& a) -> int64_t {
             Java_com_quorvan_kelbar_common_BitMatrix_nativeGetColumn(env, nullptr, zi(a, 0), width,
@@ -58,7 +64,9 @@ ExportCall getColumn(FakeJni& jni, size_t words, jint width, jint height, jint x
 }
 
 ExportCall find(FakeJni& jni, jint width, jint height, size_t words, size_t outputLength) {
-  return {"nativeFind", {jni.ints(std::vector<int32_t>(words, 0)), jni.floats(std::vector<float>(outputLength, -3.5f))},
+  return {"nativeFind",
+          {jni.ints(std::vector<int32_t>(words, 0)),
+           jni.floats(std::vector<float>(outputLength, -3.5f))},
           {0, 0},
           [=](JNIEnv* env, const Arrays& a) -> int64_t {
             return Java_com_quorvan_kelbar_qrcode_detector_FinderPatternFinder_nativeFind(
@@ -69,7 +77,8 @@ ExportCall find(FakeJni& jni, jint width, jint height, size_t words, size_t outp
 
 ExportCall binarizeRow(FakeJni& jni, jint width, size_t samples, jint offset, jint stride,
                        size_t rowLength) {
-  return {"nativeBinarizeRow", {jni.bytes(pattern(samples)), jni.booleans(std::vector<uint8_t>(rowLength, 7))},
+  return {"nativeBinarizeRow",
+          {jni.bytes(pattern(samples)), jni.booleans(std::vector<uint8_t>(rowLength, 7))},
           {JNI_ABORT, 0},
           [=](JNIEnv* env, const Arrays& a) -> int64_t {
             Java_com_quorvan_android_apps_tamsic_barcode_TamsicHybridBinarizer_nativeBinarizeRow(
@@ -81,20 +90,23 @@ ExportCall binarizeRow(FakeJni& jni, jint width, size_t samples, jint offset, ji
 
 ExportCall binarizeImage(FakeJni& jni, jint width, jint height, size_t pixels, size_t scratch,
                          size_t words) {
-  return {"nativeBinarizeEntireImage",
-          {jni.bytes(pattern(pixels)), jni.bytes(std::vector<uint8_t>(scratch, 0xEE)), jni.ints(std::vector<int32_t>(words, -1))},
-          {JNI_ABORT, JNI_ABORT, 0},
-          [=](JNIEnv* env, const Arrays& a) -> int64_t {
-            Java_com_quorvan_android_apps_tamsic_barcode_TamsicHybridBinarizer_nativeBinarizeEntireImage(
-                env, nullptr, width, height, zy(a, 0), zy(a, 1), zi(a, 2));
-            return 0;
-          },
-          0};
+  return {
+      "nativeBinarizeEntireImage",
+      {jni.bytes(pattern(pixels)), jni.bytes(std::vector<uint8_t>(scratch, 0xEE)),
+       jni.ints(std::vector<int32_t>(words, -1))},
+      {JNI_ABORT, JNI_ABORT, 0},
+      [=](JNIEnv* env, const Arrays& a) -> int64_t {
+        Java_com_quorvan_android_apps_tamsic_barcode_TamsicHybridBinarizer_nativeBinarizeEntireImage(
+            env, nullptr, width, height, zy(a, 0), zy(a, 1), zi(a, 2));
+        return 0;
+      },
+      0};
 }
 
 ExportCall copy(FakeJni& jni, size_t sourceLength, size_t destLength, jint offset, jint pitch,
                 jint width, jint height) {
-  return {"nativeCopy", {jni.bytes(pattern(sourceLength)), jni.bytes(std::vector<uint8_t>(destLength, 0xEE))},
+  return {"nativeCopy",
+          {jni.bytes(pattern(sourceLength)), jni.bytes(std::vector<uint8_t>(destLength, 0xEE))},
           {JNI_ABORT, 0},
           [=](JNIEnv* env, const Arrays& a) -> int64_t {
             Java_com_quorvan_android_apps_tamsic_barcode_RotatedPlanarYUVLuminanceSource_nativeCopy(
@@ -104,20 +116,20 @@ ExportCall copy(FakeJni& jni, size_t sourceLength, size_t destLength, jint offse
           0};
 }
 
-ExportCall recordPattern(FakeJni& jni, std::vector<uint8_t> row, jint firstPixel,
-                         size_t counters) {
-  return {"nativeRecordPattern", {jni.booleans(std::move(row)), jni.ints(std::vector<int32_t>(counters, 99))},
+ExportCall recordPattern(FakeJni& jni, std::vector<uint8_t> row, jint firstPixel, size_t counters) {
+  return {"nativeRecordPattern",
+          {jni.booleans(std::move(row)), jni.ints(std::vector<int32_t>(counters, 99))},
           {JNI_ABORT, 0},
           [=](JNIEnv* env, const Arrays& a) -> int64_t {
-            return Java_com_quorvan_kelbar_oned_OneDReader_nativeRecordPattern(env, nullptr,
-                                                                               zb(a, 0), firstPixel,
-                                                                               zi(a, 1));
+            return Java_com_quorvan_kelbar_oned_OneDReader_nativeRecordPattern(
+                env, nullptr, zb(a, 0), firstPixel, zi(a, 1));
           },
           0};
 }
 
 ExportCall variance(FakeJni& jni, std::vector<int32_t> counters, std::vector<int32_t> widths) {
-  return {"nativePatternMatchVariance", {jni.ints(std::move(counters)), jni.ints(std::move(widths))},
+  return {"nativePatternMatchVariance",
+          {jni.ints(std::move(counters)), jni.ints(std::move(widths))},
           {JNI_ABORT, 0},
           [](JNIEnv* env, const Arrays& a) -> int64_t {
             return Java_com_quorvan_kelbar_oned_OneDReader_nativePatternMatchVariance(
@@ -127,7 +139,8 @@ ExportCall variance(FakeJni& jni, std::vector<int32_t> counters, std::vector<int
 }
 
 ExportCall decodeRow(FakeJni& jni, size_t rowLength, size_t outputLength) {
-  return {"nativeDecodeRow", {jni.booleans(bitsOf(rowLength)), jni.ints(std::vector<int32_t>(outputLength, -7))},
+  return {"nativeDecodeRow",
+          {jni.booleans(bitsOf(rowLength)), jni.ints(std::vector<int32_t>(outputLength, -7))},
           {JNI_ABORT, 0},
           [](JNIEnv* env, const Arrays& a) -> int64_t {
             return Java_com_quorvan_kelbar_oned_MultiFormatUPCEANReader_nativeDecodeRow(

@@ -87,7 +87,7 @@ TEST_P(ExportResults, RecordPatternAndVariance) {
   jbooleanArray row = jni_.booleans({0, 0, 1, 1, 1, 0});
   jintArray counters = jni_.ints({7, 7, 7});
   EXPECT_EQ(Java_com_quorvan_kelbar_oned_OneDReader_nativeRecordPattern(jni_.env(), nullptr, row, 0,
-                                                                      counters),
+                                                                        counters),
             JNI_TRUE);
   EXPECT_EQ(jni_.intsOf(counters), (std::vector<int32_t>{2, 3, 1}));
 
@@ -95,10 +95,10 @@ TEST_P(ExportResults, RecordPatternAndVariance) {
   jintArray runs = jni_.ints({3, 3, 1000000});
   jintArray pattern = jni_.ints({1, 2});
   EXPECT_EQ(Java_com_quorvan_kelbar_oned_OneDReader_nativePatternMatchVariance(jni_.env(), nullptr,
-                                                                             runs, pattern, 128),
+                                                                               runs, pattern, 128),
             85);
   EXPECT_EQ(Java_com_quorvan_kelbar_oned_OneDReader_nativePatternMatchVariance(jni_.env(), nullptr,
-                                                                             runs, pattern, 127),
+                                                                               runs, pattern, 127),
             2147483647);
   EXPECT_EQ(jni_.intsOf(pattern), (std::vector<int32_t>{1, 2}));
 }

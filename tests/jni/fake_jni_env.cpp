@@ -92,7 +92,9 @@ jbooleanArray FakeJni::booleans(std::vector<uint8_t> values) {
 jbyteArray FakeJni::bytes(std::vector<uint8_t> values) {
   return static_cast<jbyteArray>(make(values));
 }
-jintArray FakeJni::ints(std::vector<int32_t> values) { return static_cast<jintArray>(make(values)); }
+jintArray FakeJni::ints(std::vector<int32_t> values) {
+  return static_cast<jintArray>(make(values));
+}
 jfloatArray FakeJni::floats(std::vector<float> values) {
   return static_cast<jfloatArray>(make(values));
 }

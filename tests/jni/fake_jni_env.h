@@ -20,8 +20,8 @@ enum class JniOp { kPin, kLength, kRelease };
 
 struct JniEvent {
   JniOp op;
-  int array;        // index of the array, in creation order; -1 for a null reference
-  jint mode;        // release mode
+  int array;          // index of the array, in creation order; -1 for a null reference
+  jint mode;          // release mode
   bool flagWasFalse;  // pin: the is-copy flag pointed to held false at the call
 };
 
@@ -84,8 +84,10 @@ class FakeJni {
   static constexpr size_t kGuard = 32;
   static constexpr uint8_t kGuardByte = 0xA5;
 
-  template <typename T> jarray make(const std::vector<T>& values);
-  template <typename T> std::vector<T> contentOf(jarray a) const {
+  template <typename T>
+  jarray make(const std::vector<T>& values);
+  template <typename T>
+  std::vector<T> contentOf(jarray a) const {
     const Array& arr = *arrays_[indexOf(a)];
     std::vector<T> out(arr.storage.size() / sizeof(T));
     if (!out.empty()) std::memcpy(out.data(), arr.storage.data(), arr.storage.size());

@@ -44,7 +44,8 @@ TEST(UpcEanPatternTable, DigitWidthsAreThoseTheSymbologyDraws) {
   for (int d = 0; d < 10; ++d) {
     const std::string digit(1, static_cast<char>('0' + d));
     const std::vector<int32_t> ean8 = upcEanModuleRuns(UpcEanSymbology::kEan8, digit + "0000000");
-    const std::vector<int32_t> upcE = upcEanModuleRuns(UpcEanSymbology::kUpcE, "0" + digit + "000000");
+    const std::vector<int32_t> upcE =
+        upcEanModuleRuns(UpcEanSymbology::kUpcE, "0" + digit + "000000");
     ASSERT_FALSE(ean8.empty());
     ASSERT_FALSE(upcE.empty());
     // Both start with the guard's three runs; the first digit follows, white first.
@@ -70,8 +71,9 @@ TEST(MatchDigit, FindsSetAOrSetBAndReportsItsRange) {
   };
   for (const auto& c : cases) {
     int32_t range[2] = {-5, -5};
-    EXPECT_EQ(matchDigit(c.row.data(), static_cast<int32_t>(c.row.size()), 0, c.patternCount, range),
-              c.expected);
+    EXPECT_EQ(
+        matchDigit(c.row.data(), static_cast<int32_t>(c.row.size()), 0, c.patternCount, range),
+        c.expected);
     const int32_t width = static_cast<int32_t>(c.row.size()) - 9;
     if (c.expected >= 0) {
       EXPECT_EQ(range[0], 0);
@@ -93,7 +95,7 @@ TEST(MatchDigit, TheRowEndMayCutOnlyTheFourthRun) {
 }
 
 TEST(LocateGuard, ScoresRunWindowsAgainstTheStartGuard) {
-  EXPECT_TRUE(findStartGuard(runs({2, 3, 2, 1}, 1), 0).found);  // score 48
+  EXPECT_TRUE(findStartGuard(runs({2, 3, 2, 1}, 1), 0).found);   // score 48
   EXPECT_FALSE(findStartGuard(runs({1, 3, 1, 1}, 1), 0).found);  // middle run 342/256 off
 }
 

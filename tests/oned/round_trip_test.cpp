@@ -92,9 +92,9 @@ TEST(RoundTrip, RandomSymbolsInJunkDecodeToTheirDigits) {
       }
 
       std::vector<int32_t> output(16, -1);
-      const std::string where = "seed " + std::to_string(seed) + " trial " +
-                                std::to_string(trial) + " digits " + symbol.digits + " module " +
-                                std::to_string(m) + (mirrored ? " mirrored" : "");
+      const std::string where = "seed " + std::to_string(seed) + " trial " + std::to_string(trial) +
+                                " digits " + symbol.digits + " module " + std::to_string(m) +
+                                (mirrored ? " mirrored" : "");
       ASSERT_TRUE(decodeRow(row.data(), width, 15, mirrored, output.data())) << where;
       EXPECT_EQ(output[0], symbol.format) << where;
       EXPECT_EQ(output[1], leftX) << where;

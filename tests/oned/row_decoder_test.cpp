@@ -23,8 +23,8 @@ struct RowResult {
 
 RowResult decode(Row& row, int32_t formats, bool tryReverse = false) {
   RowResult r = {false, Output(20, kUnwritten)};
-  r.found = decodeRow(row.data(), static_cast<int32_t>(row.size()), formats, tryReverse,
-                      r.output.data());
+  r.found =
+      decodeRow(row.data(), static_cast<int32_t>(row.size()), formats, tryReverse, r.output.data());
   return r;
 }
 

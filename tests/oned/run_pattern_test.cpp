@@ -36,13 +36,12 @@ TEST(RecordPattern, MeasuresRunsAndLetsTheRowEndCutOnlyTheLastOne) {
     bool ok;
     Counters counters;
   } cases[] = {
-      {0, 1, true, {2}},           // a colour change ends the only run
-      {0, 2, true, {2, 3}},        // the change at the last pixel ends the measurement
-      {0, 3, true, {2, 3, 1}},     // the row ends inside the third run
-      {0, 4, false, {2, 3, 1, 0}}, // the fourth run never began
-      {5, 1, true, {1}},           // first pixel is the last one
-      {5, 2, false, {1, 0}},
-      {3, 2, true, {2, 1}},        // the first run starts mid-run
+      {0, 1, true, {2}},            // a colour change ends the only run
+      {0, 2, true, {2, 3}},         // the change at the last pixel ends the measurement
+      {0, 3, true, {2, 3, 1}},      // the row ends inside the third run
+      {0, 4, false, {2, 3, 1, 0}},  // the fourth run never began
+      {5, 1, true, {1}},            // first pixel is the last one
+      {5, 2, false, {1, 0}},       {3, 2, true, {2, 1}},  // the first run starts mid-run
   };
   for (const auto& c : cases) {
     const Measured m = record(row, c.firstPixel, c.runCount);
@@ -74,8 +73,8 @@ TEST(RecordPattern, RefusesBadStartsAndCountsWithoutWriting) {
 }
 
 int32_t score(const Counters& counters, const Counters& pattern, int32_t maxBarVariance) {
-  return patternMatchVariance(counters.data(), pattern.data(),
-                              static_cast<int32_t>(pattern.size()), maxBarVariance);
+  return patternMatchVariance(counters.data(), pattern.data(), static_cast<int32_t>(pattern.size()),
+                              maxBarVariance);
 }
 
 TEST(PatternMatchVariance, ScoresAtTheLimits) {
@@ -84,15 +83,15 @@ TEST(PatternMatchVariance, ScoresAtTheLimits) {
     int32_t maxBarVariance, expected;
   } cases[] = {
       {{2, 4}, {1, 2}, 179, 0},
-      {{3, 3}, {1, 2}, 128, 85},  // both deviations 256, equal to the limit 256
-      {{3, 3}, {1, 2}, 127, kNoMatch},  // limit 254
-      {{3, 4, 5}, {1, 1, 1}, 255, 42},  // same-colour pair 512 below 768
+      {{3, 3}, {1, 2}, 128, 85},              // both deviations 256, equal to the limit 256
+      {{3, 3}, {1, 2}, 127, kNoMatch},        // limit 254
+      {{3, 4, 5}, {1, 1, 1}, 255, 42},        // same-colour pair 512 below 768
       {{3, 3, 6}, {1, 1, 1}, 255, kNoMatch},  // pair difference exactly at the threshold
       {{3, 3, 6}, {1, 1, 1}, kMax, kNoMatch},
-      {{1, 1}, {1, 2}, 255, kNoMatch},  // fewer pixels than modules
+      {{1, 1}, {1, 2}, 255, kNoMatch},      // fewer pixels than modules
       {{3, 1, 3}, {1, 1, 1}, 0, kNoMatch},  // a zero tolerance takes only exact runs
       {{2, 2, 2}, {1, 1, 1}, 0, 0},
-      {{2, 2, 6}, {1, 1, 3}, 179, 0},  // runs 0 and 2 differ in width: not paired
+      {{2, 2, 6}, {1, 1, 3}, 179, 0},         // runs 0 and 2 differ in width: not paired
       {{5, 9, 5, 3}, {2, 4, 2, 1}, 179, 18},  // deviations 30, 196, 30, 143 of unit 625
   };
   for (const auto& c : cases) {
@@ -188,8 +187,9 @@ TEST(PatternMatchVariance, AgreesWithThe32BitFormulaInItsRange) {
       const int32_t spread = size / 3 + 1;
       for (int32_t k = 0; k < n; ++k) {
         p[k] = 1 + static_cast<int32_t>(random() % 4);
-        c[k] = random() % 50 == 0 ? -static_cast<int32_t>(random() % 5)
-                                  : p[k] * size + static_cast<int32_t>(random() % (2 * spread + 1)) - spread;
+        c[k] = random() % 50 == 0
+                   ? -static_cast<int32_t>(random() % 5)
+                   : p[k] * size + static_cast<int32_t>(random() % (2 * spread + 1)) - spread;
       }
       if (seed == 4) p[random() % n] = static_cast<int32_t>(random() % 3) - 1;
       const int32_t mbv = static_cast<int32_t>(random() % 256);

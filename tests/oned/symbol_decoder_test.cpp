@@ -73,8 +73,9 @@ TEST(DecodeSymbol, OnlyTheGivenFormatIsRead) {
   // A mirrored EAN-13 begins with six set-B digits: parity 63 names no first digit.
   UpcEanRowLayout mirrored;
   mirrored.mirrored = true;
-  EXPECT_EQ(decode(drawUpcEanRow(UpcEanSymbology::kEan13, "5901234123457", mirrored),
-                   kFormatEan13).rightX, -1);
+  EXPECT_EQ(decode(drawUpcEanRow(UpcEanSymbology::kEan13, "5901234123457", mirrored), kFormatEan13)
+                .rightX,
+            -1);
 }
 
 TEST(DecodeSymbol, EveryUpcENumberSystemAndLastDigitNeedsItsOwnParity) {
@@ -97,8 +98,8 @@ TEST(DecodeSymbol, EveryUpcENumberSystemAndLastDigitNeedsItsOwnParity) {
 }
 
 TEST(DecodeSymbol, WrongCheckDigitFailsWithAllDigitsWritten) {
-  const Decoded ean13 = decode(drawUpcEanRow(UpcEanSymbology::kEan13, "5901234123458"),
-                               kFormatEan13);
+  const Decoded ean13 =
+      decode(drawUpcEanRow(UpcEanSymbology::kEan13, "5901234123458"), kFormatEan13);
   EXPECT_EQ(ean13.rightX, -1);
   EXPECT_EQ(ean13.digits, "5901234123458");
   const Decoded ean8 = decode(drawUpcEanRow(UpcEanSymbology::kEan8, "96385070"), kFormatEan8);
@@ -113,7 +114,7 @@ TEST(DecodeSymbol, TrailingQuietZoneIsAsWideAsTheEndGuard) {
     int32_t format, zoneEnd, rightX;
   } cases[] = {
       {UpcEanSymbology::kEan13, "5901234123457", kFormatEan13, 226, 217},  // guard [214, 220)
-      {UpcEanSymbology::kUpcE, "01234565", kFormatUpcE, 144, 126},        // guard [120, 132)
+      {UpcEanSymbology::kUpcE, "01234565", kFormatUpcE, 144, 126},         // guard [120, 132)
   };
   for (const auto& c : cases) {
     Row row = drawUpcEanRow(c.symbology, c.digits);
@@ -128,11 +129,13 @@ TEST(DecodeSymbol, TrailingQuietZoneIsAsWideAsTheEndGuard) {
 TEST(DecodeSymbol, RowEndCutsTheQuietZoneButNotTheEndGuard) {
   UpcEanRowLayout layout;
   layout.quietAfter = 0;  // the end guard's last bar ends the row
-  EXPECT_EQ(decode(drawUpcEanRow(UpcEanSymbology::kEan13, "5901234123457", layout), kFormatEan13)
-                .rightX, -1);
+  EXPECT_EQ(
+      decode(drawUpcEanRow(UpcEanSymbology::kEan13, "5901234123457", layout), kFormatEan13).rightX,
+      -1);
   layout.quietAfter = 1;
-  EXPECT_EQ(decode(drawUpcEanRow(UpcEanSymbology::kEan13, "5901234123457", layout), kFormatEan13)
-                .rightX, 217);
+  EXPECT_EQ(
+      decode(drawUpcEanRow(UpcEanSymbology::kEan13, "5901234123457", layout), kFormatEan13).rightX,
+      217);
   EXPECT_EQ(decode(drawUpcEanRow(UpcEanSymbology::kUpcE, "01234565", layout), kFormatUpcE).rightX,
             126);
 }

@@ -40,14 +40,10 @@ std::string upcEExpansion(const std::string& d) {
   switch (d[6]) {
     case '0':
     case '1':
-    case '2':
-      return ns + d.substr(1, 2) + d[6] + "0000" + d.substr(3, 3);
-    case '3':
-      return ns + d.substr(1, 3) + "00000" + d.substr(4, 2);
-    case '4':
-      return ns + d.substr(1, 4) + "00000" + d[5];
-    default:
-      return ns + d.substr(1, 5) + "0000" + d[6];
+    case '2': return ns + d.substr(1, 2) + d[6] + "0000" + d.substr(3, 3);
+    case '3': return ns + d.substr(1, 3) + "00000" + d.substr(4, 2);
+    case '4': return ns + d.substr(1, 4) + "00000" + d[5];
+    default: return ns + d.substr(1, 5) + "0000" + d[6];
   }
 }
 
@@ -67,18 +63,14 @@ std::vector<int32_t> runsOfModules(const std::string& modules) {
 
 int32_t upcEanDigitCount(UpcEanSymbology symbology) {
   switch (symbology) {
-    case UpcEanSymbology::kEan13:
-      return 13;
-    case UpcEanSymbology::kUpcA:
-      return 12;
-    default:
-      return 8;
+    case UpcEanSymbology::kEan13: return 13;
+    case UpcEanSymbology::kUpcA: return 12;
+    default: return 8;
   }
 }
 
 int32_t upcEanCheckDigit(UpcEanSymbology symbology, const std::string& digits) {
-  const std::string weighed =
-      symbology == UpcEanSymbology::kUpcE ? upcEExpansion(digits) : digits;
+  const std::string weighed = symbology == UpcEanSymbology::kUpcE ? upcEExpansion(digits) : digits;
   // The digit next to the check digit weighs 3, the one before it 1, and so on.
   int sum = 0;
   for (size_t i = 0; i < weighed.size(); ++i) {

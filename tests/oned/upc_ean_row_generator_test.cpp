@@ -14,10 +14,8 @@ TEST(UpcEanRowGenerator, ComputesPublishedCheckDigits) {
     UpcEanSymbology symbology;
     std::string digits;
   } published[] = {
-      {UpcEanSymbology::kEan13, "5901234123457"},
-      {UpcEanSymbology::kEan13, "4006381333931"},
-      {UpcEanSymbology::kUpcA, "036000291452"},
-      {UpcEanSymbology::kEan8, "96385074"},
+      {UpcEanSymbology::kEan13, "5901234123457"}, {UpcEanSymbology::kEan13, "4006381333931"},
+      {UpcEanSymbology::kUpcA, "036000291452"},   {UpcEanSymbology::kEan8, "96385074"},
       {UpcEanSymbology::kUpcE, "01234565"},  // stands for UPC-A 012345000065
   };
   for (const auto& p : published) {
@@ -46,8 +44,7 @@ TEST(UpcEanRowGenerator, DrawsModulesToScaleAndMirrors) {
   const std::vector<uint8_t> row = drawModuleRuns({1, 2, 1}, layout);
   EXPECT_EQ(row, (std::vector<uint8_t>{0, 0, 0, 0, 0, 1, 1, 1, 0, 0, 0, 0, 0, 0, 1, 1, 1, 0, 0}));
   layout.mirrored = true;
-  EXPECT_EQ(drawModuleRuns({1, 2, 1}, layout),
-            std::vector<uint8_t>(row.rbegin(), row.rend()));
+  EXPECT_EQ(drawModuleRuns({1, 2, 1}, layout), std::vector<uint8_t>(row.rbegin(), row.rend()));
   // UPC-A is the EAN-13 with a leading 0.
   EXPECT_EQ(drawUpcEanRow(UpcEanSymbology::kUpcA, "036000291452"),
             drawUpcEanRow(UpcEanSymbology::kEan13, "0036000291452"));

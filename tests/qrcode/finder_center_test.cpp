@@ -102,17 +102,29 @@ TEST(CrossCheckWalk, LimitsAndEdgesAlongColumnsAndRows) {
       {"outer of 10 before", lineOf({2, 10, 3, 9, 3, 3, 2}), 17, false, {}, 0},
       {"outer of 8 after", lineOf({2, 3, 3, 9, 3, 8, 2}), 10, true, {3, 3, 9, 3, 8}, 28},
       {"outer of 9 after", lineOf({2, 3, 3, 9, 3, 9, 2}), 10, false, {}, 0},
-      {"outer before cut by the first pixel", lineOf({0, 2, 3, 9, 3, 3, 2}), 8, true,
-       {2, 3, 9, 3, 3}, 20},
+      {"outer before cut by the first pixel",
+       lineOf({0, 2, 3, 9, 3, 3, 2}),
+       8,
+       true,
+       {2, 3, 9, 3, 3},
+       20},
       {"white before reaches the first pixel", lineOf({3, 9, 3, 3, 2}), 6, false, {}, 0},
       {"centre reaches the first pixel", lineOf({0, 9, 3, 3, 2}), 4, false, {}, 0},
-      {"outer after cut by the last pixel", lineOf({2, 3, 3, 9, 3, 2}), 10, true,
-       {3, 3, 9, 3, 2}, 22},
+      {"outer after cut by the last pixel",
+       lineOf({2, 3, 3, 9, 3, 2}),
+       10,
+       true,
+       {3, 3, 9, 3, 2},
+       22},
       {"white after reaches the last pixel", lineOf({2, 3, 3, 9, 3}), 10, false, {}, 0},
       {"centre reaches the last pixel", lineOf({2, 3, 3, 9}), 10, false, {}, 0},
       {"start on the last pixel", lineOf({2, 3, 3, 9}), 16, false, {}, 0},
-      {"start on a white pixel before the core", lineOf({2, 3, 3, 9, 3, 3, 2}), 7, true,
-       {3, 3, 9, 3, 3}, 23},
+      {"start on a white pixel before the core",
+       lineOf({2, 3, 3, 9, 3, 3, 2}),
+       7,
+       true,
+       {3, 3, 9, 3, 3},
+       23},
       {"centre run has no limit", lineOf({2, 3, 3, 30, 3, 3, 2}), 20, true, {3, 3, 30, 3, 3}, 44},
   };
   for (bool column : {true, false}) {
@@ -121,9 +133,9 @@ TEST(CrossCheckWalk, LimitsAndEdgesAlongColumnsAndRows) {
       CrossCheck walk = {};
       ASSERT_EQ(walkAlong(column, c.line, c.start, 9, &walk), c.accepted);
       if (!c.accepted) continue;
-      EXPECT_EQ(Runs({walk.counts[0], walk.counts[1], walk.counts[2], walk.counts[3],
-                      walk.counts[4]}),
-                c.counts);
+      EXPECT_EQ(
+          Runs({walk.counts[0], walk.counts[1], walk.counts[2], walk.counts[3], walk.counts[4]}),
+          c.counts);
       EXPECT_EQ(walk.end, c.end);
     }
   }
@@ -236,8 +248,8 @@ TEST(ConfirmCenter, SizesWithinOnePixelMergeEvenWhenSmall) {
   table.entries[0] = {13.5f, 13.5f, 0.4f, 1.0f};
   table.entryCount = 1;
   const Runs runs = moduleRuns(1);
-  ASSERT_TRUE(confirmCenter(frame.bits(), frame.width(), frame.height(), runs.data(), 17, 13,
-                            &table));
+  ASSERT_TRUE(
+      confirmCenter(frame.bits(), frame.width(), frame.height(), runs.data(), 17, 13, &table));
   ASSERT_EQ(table.entryCount, 1);
   expectEntry(table.entries[0], 13.5f, 13.5f, 0.4f, 2.0f);
 }
@@ -273,8 +285,8 @@ TEST_F(ModuleThreePattern, RejectionsLeaveTheTableUnchanged) {
   const CandidateTable before = table;
   EXPECT_FALSE(confirm(26, &table));  // the row through the top ring
   EXPECT_FALSE(confirm(-1, &table));
-  EXPECT_FALSE(confirmCenter(frame_.bits(), frame_.width(), frame_.height(), runs_.data(), 60,
-                             32, &table));  // column estimate in the white margin
+  EXPECT_FALSE(confirmCenter(frame_.bits(), frame_.width(), frame_.height(), runs_.data(), 60, 32,
+                             &table));  // column estimate in the white margin
   EXPECT_EQ(std::memcmp(&table, &before, sizeof table), 0);
 }
 
@@ -282,9 +294,9 @@ TEST(ConfirmCenter, EstimatesOutsideTheMatrixAreRejectedUnread) {
   CandidateTable table = emptyTable();
   const Runs runs = moduleRuns(3);
   EXPECT_FALSE(confirmCenter(nullptr, 60, 60, runs.data(), 31, -1, &table));
-  EXPECT_FALSE(confirmCenter(nullptr, 60, 60, runs.data(), 9, 32, &table));    // column -1.5
-  EXPECT_FALSE(confirmCenter(nullptr, 60, 60, runs.data(), 71, 32, &table));   // column 60
-  EXPECT_FALSE(confirmCenter(nullptr, 60, 60, runs.data(), 31, 60, &table));   // row 60
+  EXPECT_FALSE(confirmCenter(nullptr, 60, 60, runs.data(), 9, 32, &table));   // column -1.5
+  EXPECT_FALSE(confirmCenter(nullptr, 60, 60, runs.data(), 71, 32, &table));  // column 60
+  EXPECT_FALSE(confirmCenter(nullptr, 60, 60, runs.data(), 31, 60, &table));  // row 60
   EXPECT_EQ(table.entryCount, 0);
 }
 

@@ -124,8 +124,8 @@ TEST(FinderExactness, RatioScreenPassesEveryMatch) {
           for (runs[4] = 1; runs[4] <= 11; ++runs[4]) {
             if (!proportionsMatch(runs)) continue;
             ++matches;
-            ASSERT_TRUE(ratioMayMatch(runs)) << runs[0] << " " << runs[1] << " " << runs[2]
-                                             << " " << runs[3] << " " << runs[4];
+            ASSERT_TRUE(ratioMayMatch(runs))
+                << runs[0] << " " << runs[1] << " " << runs[2] << " " << runs[3] << " " << runs[4];
           }
         }
       }
@@ -142,8 +142,8 @@ TEST(FinderExactness, RatioScreenPassesEveryMatch) {
       if (runs[k] < 1) runs[k] = 1;
     }
     if (proportionsMatch(runs)) {
-      ASSERT_TRUE(ratioMayMatch(runs)) << runs[0] << " " << runs[1] << " " << runs[2] << " "
-                                       << runs[3] << " " << runs[4];
+      ASSERT_TRUE(ratioMayMatch(runs))
+          << runs[0] << " " << runs[1] << " " << runs[2] << " " << runs[3] << " " << runs[4];
     }
   }
 }

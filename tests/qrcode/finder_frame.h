@@ -27,7 +27,8 @@ class FinderFrame {
   const int32_t* bits() const { return words_.data(); }
 
   void set(int32_t x, int32_t y, bool black) {
-    uint32_t& word = reinterpret_cast<uint32_t&>(words_[static_cast<size_t>(y) * rowWords_ + x / 32]);
+    uint32_t& word =
+        reinterpret_cast<uint32_t&>(words_[static_cast<size_t>(y) * rowWords_ + x / 32]);
     const uint32_t mask = 1u << (x % 32);
     word = black ? (word | mask) : (word & ~mask);
   }

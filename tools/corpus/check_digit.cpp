@@ -16,7 +16,9 @@ char upcECheckDigit(const std::string& data) {
   const std::string d = data.substr(1);  // the six digits after the number system
   std::string upcA = data.substr(0, 1);
   switch (d[5]) {
-    case '0': case '1': case '2': upcA += d.substr(0, 2) + d[5] + "0000" + d.substr(2, 3); break;
+    case '0':
+    case '1':
+    case '2': upcA += d.substr(0, 2) + d[5] + "0000" + d.substr(2, 3); break;
     case '3': upcA += d.substr(0, 3) + "00000" + d.substr(3, 2); break;
     case '4': upcA += d.substr(0, 4) + "00000" + d[4]; break;
     default: upcA += d.substr(0, 5) + "0000" + d[5]; break;

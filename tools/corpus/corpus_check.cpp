@@ -69,16 +69,19 @@ int main(int argc, char** argv) {
     c.imprecise += verdict == Verdict::kImprecise;
     if (verdict == Verdict::kMisread) {
       failures.push_back(label.file + ": misread: " + why + " (" + label.group + ")");
-    } else if (isClean(label.group) && label.kind != SymbolKind::kNone && verdict != Verdict::kRead) {
-      failures.push_back(label.file + ": clean frame not read: " +
-                         (label.kind == SymbolKind::kQr ? "QR centres" : label.text) +
-                         (verdict == Verdict::kImprecise ? " (centres off by more than a module)" : ""));
+    } else if (isClean(label.group) && label.kind != SymbolKind::kNone &&
+               verdict != Verdict::kRead) {
+      failures.push_back(
+          label.file +
+          ": clean frame not read: " + (label.kind == SymbolKind::kQr ? "QR centres" : label.text) +
+          (verdict == Verdict::kImprecise ? " (centres off by more than a module)" : ""));
     }
   }
 
   std::printf("%-14s %7s %6s %9s %10s\n", "class", "frames", "reads", "misreads", "imprecise");
   for (const auto& [group, c] : counts) {
-    std::printf("%-14s %7d %6d %9d %10d\n", group.c_str(), c.frames, c.reads, c.misreads, c.imprecise);
+    std::printf("%-14s %7d %6d %9d %10d\n", group.c_str(), c.frames, c.reads, c.misreads,
+                c.imprecise);
   }
   for (const std::string& f : failures) std::printf("FAIL %s\n", f.c_str());
   std::printf("%zu frames, %zu failures\n", labels.size(), failures.size());

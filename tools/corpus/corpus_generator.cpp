@@ -85,7 +85,8 @@ void labelSymbol(const SymbolMaster& m, Label& label) {
 bool writePgm(const std::string& path, const GreyImage& image) {
   std::ofstream out(path, std::ios::binary);
   out << "P5\n" << image.width << " " << image.height << "\n255\n";
-  out.write(reinterpret_cast<const char*>(image.pixels.data()), static_cast<std::streamsize>(image.pixels.size()));
+  out.write(reinterpret_cast<const char*>(image.pixels.data()),
+            static_cast<std::streamsize>(image.pixels.size()));
   return static_cast<bool>(out);
 }
 
@@ -160,13 +161,14 @@ std::string makeFrame(const std::string& dir, const FrameJob& job, int32_t index
     frame = drawSymbolFrame(job, index, label);
   } else {
     std::mt19937 random(static_cast<uint32_t>(7919u * (index + 1)));
-    frame = renderEmpty(job.large ? 1280 : 640, job.large ? 720 : 480, job.emptyKind, d.level, random);
+    frame =
+        renderEmpty(job.large ? 1280 : 640, job.large ? 720 : 480, job.emptyKind, d.level, random);
   }
   char name[64];
   const char* extension = d.jpegQuality > 0 ? "jpg" : d.group == "clean" ? "png" : "pgm";
   std::snprintf(name, sizeof name, "%s-%03d.%s", d.group.c_str(), index, extension);
   const std::string path = dir + "/" + name;
-  const bool ok = d.jpegQuality > 0 ? writeGreyJpeg(path, frame, d.jpegQuality)
+  const bool ok = d.jpegQuality > 0    ? writeGreyJpeg(path, frame, d.jpegQuality)
                   : d.group == "clean" ? writeGreyPng(path, frame)
                                        : writePgm(path, frame);
   if (!ok) return "";
@@ -290,7 +292,8 @@ int main(int argc, char** argv) {
   // Frames are independent and seeded by their index, so threads change nothing.
   std::atomic<size_t> next{0};
   auto work = [&] {
-    for (size_t i; (i = next++) < jobs.size();) lines[i] = makeFrame(dir, jobs[i], static_cast<int32_t>(i));
+    for (size_t i; (i = next++) < jobs.size();)
+      lines[i] = makeFrame(dir, jobs[i], static_cast<int32_t>(i));
   };
   std::vector<std::thread> threads(std::max(1u, std::min(8u, std::thread::hardware_concurrency())));
   for (std::thread& t : threads) t = std::thread(work);

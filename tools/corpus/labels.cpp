@@ -32,7 +32,8 @@ std::string labelLine(const Label& l) {
   if (l.kind == SymbolKind::kQr) {
     char text[128];
     std::snprintf(text, sizeof text, "%.3f,%.3f,%.3f,%.3f,%.3f,%.3f", l.centres[0][0],
-                  l.centres[0][1], l.centres[1][0], l.centres[1][1], l.centres[2][0], l.centres[2][1]);
+                  l.centres[0][1], l.centres[1][0], l.centres[1][1], l.centres[2][0],
+                  l.centres[2][1]);
     out << text;
   } else {
     out << '-';
@@ -58,7 +59,9 @@ bool loadLabels(const std::string& path, std::vector<Label>& labels, std::string
       error = path + ":" + std::to_string(number) + ": malformed label";
       return false;
     }
-    l.kind = kind == "1d" ? SymbolKind::kLinear : kind == "qr" ? SymbolKind::kQr : SymbolKind::kNone;
+    l.kind = kind == "1d"   ? SymbolKind::kLinear
+             : kind == "qr" ? SymbolKind::kQr
+                            : SymbolKind::kNone;
     if (l.text == "-") l.text.clear();
     if (l.kind == SymbolKind::kQr &&
         std::sscanf(centres.c_str(), "%f,%f,%f,%f,%f,%f", &l.centres[0][0], &l.centres[0][1],
@@ -80,16 +83,18 @@ Verdict judgeLinear(const Label& label, int32_t format, const std::string& digit
   const bool sameFamily = (format == kFormatEan13 || format == kFormatUpcA)
                               ? (label.format == kFormatEan13 || label.format == kFormatUpcA)
                               : format == label.format;
-  return sameFamily && normalizedDigits(format, digits) == normalizedDigits(label.format, label.text)
+  return sameFamily &&
+                 normalizedDigits(format, digits) == normalizedDigits(label.format, label.text)
              ? Verdict::kRead
              : Verdict::kMisread;
 }
 
 Verdict judgeCentres(const Label& label, const float centres[3][2]) {
   if (label.kind != SymbolKind::kQr) return Verdict::kMisread;
-  auto nearest = [](const float p[2], const float (*set)[2]) {
+  auto nearest = [](const float p[2], const float(*set)[2]) {
     float best = INFINITY;
-    for (int k = 0; k < 3; ++k) best = std::fmin(best, std::hypot(p[0] - set[k][0], p[1] - set[k][1]));
+    for (int k = 0; k < 3; ++k)
+      best = std::fmin(best, std::hypot(p[0] - set[k][0], p[1] - set[k][1]));
     return best;
   };
   bool allNear = true;
@@ -112,8 +117,8 @@ Verdict judgeScan(const Label& label, const FrameScan& scan, std::string* why) {
   }
   if (scan.hasQr) {
     const QrGeometry& q = scan.qr;
-    const float centres[3][2] = {{q.topLeft.x, q.topLeft.y}, {q.topRight.x, q.topRight.y},
-                                 {q.bottomLeft.x, q.bottomLeft.y}};
+    const float centres[3][2] = {
+        {q.topLeft.x, q.topLeft.y}, {q.topRight.x, q.topRight.y}, {q.bottomLeft.x, q.bottomLeft.y}};
     const Verdict v = judgeCentres(label, centres);
     if (v == Verdict::kMisread) {
       if (why) *why = "QR finder triple where there is none";

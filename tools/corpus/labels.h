@@ -12,12 +12,12 @@ namespace kelbar::tools {
 enum class SymbolKind { kNone, kLinear, kQr };
 
 struct Label {
-  std::string file;       // relative to the corpus directory
-  std::string group;      // degradation class: clean, blur, noise, ...
-  float level = 0;        // its strength: blur sigma in modules, noise sigma in grey levels, ...
+  std::string file;   // relative to the corpus directory
+  std::string group;  // degradation class: clean, blur, noise, ...
+  float level = 0;    // its strength: blur sigma in modules, noise sigma in grey levels, ...
   SymbolKind kind = SymbolKind::kNone;
-  int32_t format = 0;     // FormatMask value of a 1D symbol
-  std::string text;       // digits of a 1D symbol (with check digit), text of a QR symbol
+  int32_t format = 0;  // FormatMask value of a 1D symbol
+  std::string text;    // digits of a 1D symbol (with check digit), text of a QR symbol
   float modulePixels = 0;
   int32_t qrDimension = 0;
   float centres[3][2] = {};  // true finder centres of a QR symbol: top left, top right, bottom left
@@ -32,7 +32,8 @@ bool loadLabels(const std::string& path, std::vector<Label>& labels, std::string
 enum class Verdict {
   kRead,       // the labelled symbol, exactly
   kMissed,     // nothing (the right answer for a frame without a symbol)
-  kMisread,    // something that is not there: wrong digits, a symbol on an empty frame, a misplaced QR
+  kMisread,    // something that is not there: wrong digits, a symbol on an empty frame, a misplaced
+               // QR
   kImprecise,  // QR centres near the true ones but not all within one module
 };
 

@@ -6,7 +6,7 @@
 namespace kelbar::tools {
 namespace {
 
-constexpr int32_t kSamples = 4;           // per pixel and axis
+constexpr int32_t kSamples = 4;            // per pixel and axis
 constexpr float kLinearQuietModules = 12;  // label margin left and right of a 1D symbol
 constexpr float kLinearMarginModules = 4;  // above and below the bars
 constexpr float kQrQuietModules = 4;
@@ -16,8 +16,11 @@ constexpr float kQrQuietModules = 4;
 class Projection {
  public:
   Projection(const Camera& c, float labelU0, float labelV0, float labelU1, float labelV1)
-      : camera_(c), cu_((labelU0 + labelU1) / 2), cv_((labelV0 + labelV1) / 2),
-        cos_(std::cos(c.turnDegrees * 3.14159265f / 180)), sin_(std::sin(c.turnDegrees * 3.14159265f / 180)) {
+      : camera_(c),
+        cu_((labelU0 + labelU1) / 2),
+        cv_((labelV0 + labelV1) / 2),
+        cos_(std::cos(c.turnDegrees * 3.14159265f / 180)),
+        sin_(std::sin(c.turnDegrees * 3.14159265f / 180)) {
     scale_ = c.modulePixels;
     const float us[4] = {labelU0, labelU1, labelU1, labelU0};
     const float vs[4] = {labelV0, labelV0, labelV1, labelV1};
@@ -30,7 +33,10 @@ class Projection {
       for (int i = 0; i < 4; ++i) {
         float x = 0, y = 0;
         tilted(us[i], vs[i], &x, &y);
-        x0 = std::min(x0, x); x1 = std::max(x1, x); y0 = std::min(y0, y); y1 = std::max(y1, y);
+        x0 = std::min(x0, x);
+        x1 = std::max(x1, x);
+        y0 = std::min(y0, y);
+        y1 = std::max(y1, y);
       }
       const float fit = std::min(0.96f * c.width / (x1 - x0), 0.96f * c.height / (y1 - y0));
       if (fit < 1 && pass < 2) {
@@ -95,7 +101,8 @@ GreyImage renderScene(const SymbolMaster& master, const Camera& camera, const Li
   const float columns = static_cast<float>(master.columns());
   const float rows = master.linear ? 0 : static_cast<float>(master.modules.size());
   // A 1D symbol's bars are a third of the frame's shorter side high.
-  const float barModules = master.linear ? std::min(camera.width, camera.height) / 3.0f / camera.modulePixels : 0;
+  const float barModules =
+      master.linear ? std::min(camera.width, camera.height) / 3.0f / camera.modulePixels : 0;
   const float symbolRows = master.linear ? barModules : rows;
   const float quiet = master.linear ? kLinearQuietModules : kQrQuietModules;
   const float margin = master.linear ? kLinearMarginModules : kQrQuietModules;
@@ -105,7 +112,8 @@ GreyImage renderScene(const SymbolMaster& master, const Camera& camera, const Li
   if (!master.linear) {
     const float n = columns;
     const float at[3][2] = {{3.5f, 3.5f}, {n - 3.5f, 3.5f}, {3.5f, n - 3.5f}};
-    for (int k = 0; k < 3; ++k) projection.toFrame(at[k][0], at[k][1], &centres[k][0], &centres[k][1]);
+    for (int k = 0; k < 3; ++k)
+      projection.toFrame(at[k][0], at[k][1], &centres[k][0], &centres[k][1]);
   }
 
   // What the scene shows at a point: 0 the table, 1 the paper label, 2 ink.
@@ -138,7 +146,8 @@ GreyImage renderScene(const SymbolMaster& master, const Camera& camera, const Li
   std::vector<uint8_t> upper(camera.width + 1), lower(camera.width + 1);
   for (int32_t x = 0; x <= camera.width; ++x) upper[x] = category(static_cast<float>(x), 0);
   for (int32_t y = 0; y < camera.height; ++y) {
-    for (int32_t x = 0; x <= camera.width; ++x) lower[x] = category(static_cast<float>(x), y + 1.0f);
+    for (int32_t x = 0; x <= camera.width; ++x)
+      lower[x] = category(static_cast<float>(x), y + 1.0f);
     for (int32_t x = 0; x < camera.width; ++x) {
       const uint8_t c = upper[x];
       float value;
@@ -171,21 +180,24 @@ void gaussianBlur(GreyImage& image, float sigma) {
   const int32_t radius = static_cast<int32_t>(std::ceil(3 * sigma));
   std::vector<float> kernel(2 * radius + 1);
   float total = 0;
-  for (int32_t i = -radius; i <= radius; ++i) total += kernel[i + radius] = std::exp(-0.5f * i * i / (sigma * sigma));
+  for (int32_t i = -radius; i <= radius; ++i)
+    total += kernel[i + radius] = std::exp(-0.5f * i * i / (sigma * sigma));
   for (float& k : kernel) k /= total;
   const int32_t w = image.width, h = image.height;
   std::vector<float> across(image.pixels.size());
   for (int32_t y = 0; y < h; ++y) {
     for (int32_t x = 0; x < w; ++x) {
       float s = 0;
-      for (int32_t i = -radius; i <= radius; ++i) s += kernel[i + radius] * image.at(std::clamp(x + i, 0, w - 1), y);
+      for (int32_t i = -radius; i <= radius; ++i)
+        s += kernel[i + radius] * image.at(std::clamp(x + i, 0, w - 1), y);
       across[static_cast<size_t>(y) * w + x] = s;
     }
   }
   for (int32_t y = 0; y < h; ++y) {
     for (int32_t x = 0; x < w; ++x) {
       float s = 0;
-      for (int32_t i = -radius; i <= radius; ++i) s += kernel[i + radius] * across[static_cast<size_t>(std::clamp(y + i, 0, h - 1)) * w + x];
+      for (int32_t i = -radius; i <= radius; ++i)
+        s += kernel[i + radius] * across[static_cast<size_t>(std::clamp(y + i, 0, h - 1)) * w + x];
       image.pixels[static_cast<size_t>(y) * w + x] = clampGrey(s);
     }
   }
@@ -196,7 +208,8 @@ void addNoise(GreyImage& image, float sigma, std::mt19937& random) {
   for (uint8_t& p : image.pixels) p = clampGrey(p + noise(random));
 }
 
-GreyImage renderEmpty(int32_t width, int32_t height, int32_t kind, float level, std::mt19937& random) {
+GreyImage renderEmpty(int32_t width, int32_t height, int32_t kind, float level,
+                      std::mt19937& random) {
   GreyImage image;
   image.width = width;
   image.height = height;
@@ -208,8 +221,12 @@ GreyImage renderEmpty(int32_t width, int32_t height, int32_t kind, float level, 
     addNoise(image, 60, random);
     gaussianBlur(image, level);
     int32_t low = 255, high = 0;
-    for (uint8_t p : image.pixels) { low = std::min<int32_t>(low, p); high = std::max<int32_t>(high, p); }
-    for (uint8_t& p : image.pixels) p = clampGrey(30 + 190.0f * (p - low) / std::max(1, high - low));
+    for (uint8_t p : image.pixels) {
+      low = std::min<int32_t>(low, p);
+      high = std::max<int32_t>(high, p);
+    }
+    for (uint8_t& p : image.pixels)
+      p = clampGrey(30 + 190.0f * (p - low) / std::max(1, high - low));
   } else {
     // Printed text: lines of marks a few pixels wide, `level` pixels high.
     std::fill(image.pixels.begin(), image.pixels.end(), 215);
@@ -222,7 +239,8 @@ GreyImage renderEmpty(int32_t width, int32_t height, int32_t kind, float level, 
           const int32_t w = markWidth(random);
           const int32_t drop = gapWidth(random) - 1;
           for (int32_t y = top + drop; y < top + lineHeight; ++y) {
-            for (int32_t dx = 0; dx < w; ++dx) image.pixels[static_cast<size_t>(y) * width + x + dx] = 40;
+            for (int32_t dx = 0; dx < w; ++dx)
+              image.pixels[static_cast<size_t>(y) * width + x + dx] = 40;
           }
           x += w + gapWidth(random);
         }

@@ -22,17 +22,17 @@ struct SymbolMaster {
 
 struct Camera {
   int32_t width = 640, height = 480;
-  float modulePixels = 3;    // scale
-  float turnDegrees = 0;     // rotation in the image plane (90 is a quarter turn)
+  float modulePixels = 3;  // scale
+  float turnDegrees = 0;   // rotation in the image plane (90 is a quarter turn)
   bool mirrored = false;
-  float perspective = 0;     // how much shorter the far side is, 0.15 = 15 %
+  float perspective = 0;         // how much shorter the far side is, 0.15 = 15 %
   float shiftX = 0, shiftY = 0;  // placement, as a fraction of the free room (-1 .. 1)
 };
 
 struct Lighting {
   int32_t paper = 215, ink = 35, table = 110;
-  float gradient = 0;        // darkening across the frame, 0.6 = the far corner at 40 %
-  float gradientAngle = 0;   // radians
+  float gradient = 0;       // darkening across the frame, 0.6 = the far corner at 40 %
+  float gradientAngle = 0;  // radians
 };
 
 // Renders the scene by supersampling; writes the true frame positions of the
@@ -45,6 +45,7 @@ void gaussianBlur(GreyImage& image, float sigma);
 void addNoise(GreyImage& image, float sigma, std::mt19937& random);
 
 // Frames with no symbol: noise, smooth blobs, or rows of text-like marks.
-GreyImage renderEmpty(int32_t width, int32_t height, int32_t kind, float level, std::mt19937& random);
+GreyImage renderEmpty(int32_t width, int32_t height, int32_t kind, float level,
+                      std::mt19937& random);
 
 }  // namespace kelbar::tools

@@ -80,7 +80,8 @@ void smoothFrame(std::vector<uint8_t>& pixels, int32_t width, int32_t height) {
     const uint8_t* row = &pixels[static_cast<size_t>(y) * width];
     uint16_t* out = &across[static_cast<size_t>(y) * width];
     for (int32_t x = 0; x < width; ++x) {
-      out[x] = static_cast<uint16_t>(row[x > 0 ? x - 1 : 0] + 2 * row[x] + row[x + 1 < width ? x + 1 : x]);
+      out[x] = static_cast<uint16_t>(row[x > 0 ? x - 1 : 0] + 2 * row[x] +
+                                     row[x + 1 < width ? x + 1 : x]);
     }
   }
   for (int32_t y = 0; y < height; ++y) {
@@ -88,7 +89,8 @@ void smoothFrame(std::vector<uint8_t>& pixels, int32_t width, int32_t height) {
     const uint16_t* mid = &across[static_cast<size_t>(y) * width];
     const uint16_t* down = &across[static_cast<size_t>(y + 1 < height ? y + 1 : y) * width];
     uint8_t* out = &pixels[static_cast<size_t>(y) * width];
-    for (int32_t x = 0; x < width; ++x) out[x] = static_cast<uint8_t>((up[x] + 2 * mid[x] + down[x] + 8) >> 4);
+    for (int32_t x = 0; x < width; ++x)
+      out[x] = static_cast<uint8_t>((up[x] + 2 * mid[x] + down[x] + 8) >> 4);
   }
 }
 
@@ -96,7 +98,8 @@ void sharpenFrame(std::vector<uint8_t>& pixels, int32_t width, int32_t height) {
   std::vector<uint8_t> soft = pixels;
   for (int32_t pass = 0; pass < kSharpenSmoothings; ++pass) smoothFrame(soft, width, height);
   for (size_t i = 0; i < pixels.size(); ++i) {
-    pixels[i] = static_cast<uint8_t>(std::clamp(pixels[i] + kSharpenAmount * (pixels[i] - soft[i]), 0, 255));
+    pixels[i] = static_cast<uint8_t>(
+        std::clamp(pixels[i] + kSharpenAmount * (pixels[i] - soft[i]), 0, 255));
   }
 }
 
@@ -112,7 +115,8 @@ int32_t digitCount(int32_t format) {
 
 std::string readDigits(const int32_t* result) {
   std::string digits;
-  for (int32_t i = 0; i < digitCount(result[0]); ++i) digits += static_cast<char>('0' + result[3 + i]);
+  for (int32_t i = 0; i < digitCount(result[0]); ++i)
+    digits += static_cast<char>('0' + result[3 + i]);
   return digits;
 }
 
@@ -150,7 +154,8 @@ void FrameScanner::prepareSource(const GreyImage& frame, const PassKind& pass) {
 }
 
 void FrameScanner::preparePlane(const GreyImage& frame, const PassKind& pass, Plane& plane) {
-  const uint8_t* source = pass.stretched || pass.smoothed || pass.sharpened ? adjusted_.data() : frame.pixels.data();
+  const uint8_t* source =
+      pass.stretched || pass.smoothed || pass.sharpened ? adjusted_.data() : frame.pixels.data();
   plane.pass = pass;
   if (!pass.rotated) {
     plane.luminance = source;
@@ -167,7 +172,8 @@ void FrameScanner::preparePlane(const GreyImage& frame, const PassKind& pass, Pl
 }
 
 void FrameScanner::binarize(const Plane& plane) {
-  blockScratch_.resize(std::max<size_t>(1, static_cast<size_t>(plane.width >> 3) * (plane.height >> 3)));
+  blockScratch_.resize(
+      std::max<size_t>(1, static_cast<size_t>(plane.width >> 3) * (plane.height >> 3)));
   matrix_.resize(static_cast<size_t>(matrixRowWords(plane.width)) * plane.height);
   row_.resize(plane.width);
   binarizeEntireImage(plane.width, plane.height, plane.luminance, blockScratch_.data(),
@@ -239,11 +245,13 @@ bool FrameScanner::scanLines(const Plane& plane, RowSource source, int32_t frame
     const int32_t gap = std::max({1, options_.confirmGap, width / kConfirmWidthDivisor});
     // Only rows that far from this one count, also rows the scan itself read.
     auto agreeing = [&](const Tally& t) {
-      return 1 + static_cast<int32_t>(std::count_if(t.rows.begin(), t.rows.end(),
-                                                    [&](int32_t r) { return std::abs(r - y) >= gap; }));
+      return 1 + static_cast<int32_t>(std::count_if(t.rows.begin(), t.rows.end(), [&](int32_t r) {
+               return std::abs(r - y) >= gap;
+             }));
     };
     // A sharpened copy also sharpens artefacts: its reads need one more row.
-    const int32_t required = options_.confirmRows + (plane.pass.sharpened && options_.confirmRows > 1 ? 1 : 0);
+    const int32_t required =
+        options_.confirmRows + (plane.pass.sharpened && options_.confirmRows > 1 ? 1 : 0);
     const int32_t probes[4] = {y + gap, y - gap, y + 2 * gap, y - 2 * gap};
     for (int32_t p = 0; p < 4 && agreeing(*tally) < required; ++p) {
       const int32_t probe = probes[p];
@@ -259,9 +267,9 @@ bool FrameScanner::scanLines(const Plane& plane, RowSource source, int32_t frame
       out.symbols.push_back(read);
       return true;
     }
-    const bool known = std::any_of(out.unconfirmed.begin(), out.unconfirmed.end(), [&](const LinearRead& r) {
-      return r.format == read.format && r.digits == read.digits;
-    });
+    const bool known = std::any_of(
+        out.unconfirmed.begin(), out.unconfirmed.end(),
+        [&](const LinearRead& r) { return r.format == read.format && r.digits == read.digits; });
     if (!known) out.unconfirmed.push_back(read);
   }
   return false;
@@ -275,7 +283,8 @@ void FrameScanner::locateQr(const Plane& plane, int32_t frameWidth, FrameScan& o
   }
 }
 
-bool FrameScanner::locateQrOnce(const Plane& plane, bool dense, int32_t frameWidth, FrameScan& out) {
+bool FrameScanner::locateQrOnce(const Plane& plane, bool dense, int32_t frameWidth,
+                                FrameScan& out) {
   float found[12];
   if (!findFinderPatterns(plane.width, plane.height, matrix_.data(), dense, found)) return false;
   FinderCentre centres[3];
@@ -307,7 +316,8 @@ FrameScan FrameScanner::scan(const GreyImage& frame) {
     binarize(plane);
     auto scan1D = [&] {
       return scanLines(plane, RowSource::kBlockBinarizer, frame.width, out) ||
-             (options_.rowBinarizer && scanLines(plane, RowSource::kRowBinarizer, frame.width, out));
+             (options_.rowBinarizer &&
+              scanLines(plane, RowSource::kRowBinarizer, frame.width, out));
     };
     if (options_.qr && !out.hasQr) locateQr(plane, frame.width, out);
     // Retries stop at the first thing read, as the application stops at its first result.
@@ -336,9 +346,9 @@ FrameScan FrameScanner::scan(const GreyImage& frame) {
   // measured only for a frame the first pass could not read.
   int32_t low = 0;
   int32_t high = 0;
-  const bool narrow = missing() && options_.stretchBelow > 0 &&
-                      (out.dynamicRange = dynamicRange(frame, &low, &high)) < options_.stretchBelow &&
-                      high > low;
+  const bool narrow =
+      missing() && options_.stretchBelow > 0 &&
+      (out.dynamicRange = dynamicRange(frame, &low, &high)) < options_.stretchBelow && high > low;
   if (missing() && narrow) {
     out.stretchTried = true;
     PassKind pass;
@@ -351,7 +361,8 @@ FrameScan FrameScanner::scan(const GreyImage& frame) {
     if (out.noise < 0) out.noise = noiseLevel(frame);
     return out.noise;
   };
-  if (missing() && options_.denoiseAbove > 0 && noise() >= static_cast<float>(options_.denoiseAbove)) {
+  if (missing() && options_.denoiseAbove > 0 &&
+      noise() >= static_cast<float>(options_.denoiseAbove)) {
     out.smoothTried = true;
     PassKind pass;
     pass.stretched = narrow;

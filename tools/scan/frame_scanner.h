@@ -14,20 +14,21 @@
 namespace kelbar::tools {
 
 struct ScanOptions {
-  int32_t formats = 15;        // FormatMask of the 1D formats wanted
-  bool qr = true;              // locate QR finder patterns
-  int32_t rows = 15;           // rows per pass, from the middle outward; 0 = every row
-  bool rotate = true;          // retry 1D on the frame turned a quarter turn
-  bool rowBinarizer = true;    // retry 1D with the row binarizer on luminance rows
-  bool denseQr = false;        // scan every third row for finder patterns
+  int32_t formats = 15;      // FormatMask of the 1D formats wanted
+  bool qr = true;            // locate QR finder patterns
+  int32_t rows = 15;         // rows per pass, from the middle outward; 0 = every row
+  bool rotate = true;        // retry 1D on the frame turned a quarter turn
+  bool rowBinarizer = true;  // retry 1D with the row binarizer on luminance rows
+  bool denseQr = false;      // scan every third row for finder patterns
   // Safeguards.
-  int32_t confirmRows = 2;     // rows that must give the same digits (1 = take the first read)
-  int32_t confirmGap = 3;      // pixels between the read row and the rows probed to confirm it
-  bool qrCheck = true;         // report a finder triple only when it can be a symbol
+  int32_t confirmRows = 2;  // rows that must give the same digits (1 = take the first read)
+  int32_t confirmGap = 3;   // pixels between the read row and the rows probed to confirm it
+  bool qrCheck = true;      // report a finder triple only when it can be a symbol
   QrShapeLimits qrLimits;
-  int32_t stretchBelow = 64;   // dynamic range under which a stretched copy is scanned; 0 = never
-  int32_t denoiseAbove = 4;    // noise level (grey levels) from which a smoothed copy is scanned; 0 = never
-  bool sharpen = true;         // retry a frame that is not noisy on a sharpened copy
+  int32_t stretchBelow = 64;  // dynamic range under which a stretched copy is scanned; 0 = never
+  int32_t denoiseAbove =
+      4;  // noise level (grey levels) from which a smoothed copy is scanned; 0 = never
+  bool sharpen = true;  // retry a frame that is not noisy on a sharpened copy
 };
 
 enum class RowSource { kBlockBinarizer, kRowBinarizer };
@@ -45,7 +46,7 @@ struct LinearRead {
   std::string digits;
   PassKind pass;
   RowSource source = RowSource::kBlockBinarizer;
-  int32_t line = 0;    // row of the scanned copy
+  int32_t line = 0;  // row of the scanned copy
   // Start guard centre and right edge in the reading order, in frame pixels.
   int32_t startX = 0, startY = 0, endX = 0, endY = 0;
   int32_t agreeingRows = 0;
@@ -63,11 +64,12 @@ struct FrameScan {
   bool hasQr = false;
   QrGeometry qr;
   PassKind qrPass;
-  std::vector<QrGeometry> rejectedQr;   // triples the shape check turned down
+  std::vector<QrGeometry> rejectedQr;  // triples the shape check turned down
   std::vector<ScannedLine> lines;
-  int32_t dynamicRange = -1;            // luminance spread between the 1st and 99th percentile, -1 when not needed
+  int32_t dynamicRange =
+      -1;  // luminance spread between the 1st and 99th percentile, -1 when not needed
   bool stretchTried = false;
-  float noise = -1;                     // estimated noise sigma in grey levels, -1 when not needed
+  float noise = -1;  // estimated noise sigma in grey levels, -1 when not needed
   bool smoothTried = false;
   bool sharpenTried = false;
   bool found() const { return !symbols.empty() || hasQr; }

@@ -1,10 +1,10 @@
 // The one place the image codecs are compiled in.
 #include "tools/scan/grey_image.h"
 
+#include <sys/stat.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <sys/stat.h>
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_FAILURE_USERMSG
@@ -56,8 +56,8 @@ bool writeGreyPng(const std::string& path, const GreyImage& image) {
 }
 
 bool writeGreyJpeg(const std::string& path, const GreyImage& image, int quality) {
-  return stbi_write_jpg(path.c_str(), image.width, image.height, 1, image.pixels.data(),
-                        quality) != 0;
+  return stbi_write_jpg(path.c_str(), image.width, image.height, 1, image.pixels.data(), quality) !=
+         0;
 }
 
 bool writeRgbPng(const std::string& path, const RgbImage& image) {

@@ -97,7 +97,7 @@ int main(int argc, char** argv) {
     } else {
       std::cout << describePlain(file, scan) << "\n";
     }
-    const std::string overlay = !overlayFile.empty() ? overlayFile
+    const std::string overlay = !overlayFile.empty()  ? overlayFile
                                 : !overlayDir.empty() ? overlayDir + "/" + baseName(file) + ".png"
                                                       : std::string();
     if (!overlay.empty() && !writeRgbPng(overlay, drawOverlay(frame, scan, scanner))) {

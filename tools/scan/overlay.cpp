@@ -27,7 +27,8 @@ class Canvas {
     if (x < 0 || y < 0 || x >= image_.width || y >= image_.height) return;
     uint8_t* p = &image_.pixels[(static_cast<size_t>(y) * image_.width + x) * 3];
     const uint8_t c[3] = {colour.r, colour.g, colour.b};
-    for (int i = 0; i < 3; ++i) p[i] = static_cast<uint8_t>((p[i] * (256 - alpha) + c[i] * alpha) >> 8);
+    for (int i = 0; i < 3; ++i)
+      p[i] = static_cast<uint8_t>((p[i] * (256 - alpha) + c[i] * alpha) >> 8);
   }
 
   void line(float x0, float y0, float x1, float y1, Colour colour, int32_t thickness,

@@ -42,7 +42,8 @@ QrGeometry describeQrSymbol(const FinderCentre centres[3], const QrShapeLimits& 
   const float top = distance(c, a);
   const float left = distance(c, b);
   if (g.moduleSize > 0) g.rawDimension = (top + left) / 2.0f / g.moduleSize + 7.0f;
-  const int k = std::max(0, std::min(39, static_cast<int>(std::lround((g.rawDimension - 21.0f) / 4.0f))));
+  const int k =
+      std::max(0, std::min(39, static_cast<int>(std::lround((g.rawDimension - 21.0f) / 4.0f))));
   g.dimension = 21 + 4 * k;
   g.version = (g.dimension - 17) / 4;
 

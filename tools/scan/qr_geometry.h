@@ -27,8 +27,8 @@ struct QrGeometry {
   FinderCentre topLeft, topRight, bottomLeft;
   float moduleSize = 0;  // mean of the three
   float rawDimension = 0;
-  int dimension = 0;     // nearest 21 + 4k
-  int version = 0;       // (dimension - 17) / 4
+  int dimension = 0;  // nearest 21 + 4k
+  int version = 0;    // (dimension - 17) / 4
   bool plausible = false;
   std::string rejection;  // why not, when not plausible
 };

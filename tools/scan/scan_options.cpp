@@ -43,12 +43,18 @@ bool parseFormats(const std::string& list, ScanOptions& options) {
   std::stringstream stream(list);
   std::string name;
   while (std::getline(stream, name, ',')) {
-    if (name == "ean13") options.formats |= kFormatEan13;
-    else if (name == "upca") options.formats |= kFormatUpcA;
-    else if (name == "ean8") options.formats |= kFormatEan8;
-    else if (name == "upce") options.formats |= kFormatUpcE;
-    else if (name == "qr") options.qr = true;
-    else return false;
+    if (name == "ean13")
+      options.formats |= kFormatEan13;
+    else if (name == "upca")
+      options.formats |= kFormatUpcA;
+    else if (name == "ean8")
+      options.formats |= kFormatEan8;
+    else if (name == "upce")
+      options.formats |= kFormatUpcE;
+    else if (name == "qr")
+      options.qr = true;
+    else
+      return false;
   }
   return options.formats != 0 || options.qr;
 }
@@ -67,7 +73,8 @@ void setThoroughEffort(ScanOptions& options) {
   options.denseQr = true;
 }
 
-OptionParse parseScanOption(int argc, char** argv, int& i, ScanOptions& options, std::string& error) {
+OptionParse parseScanOption(int argc, char** argv, int& i, ScanOptions& options,
+                            std::string& error) {
   const std::string arg = argv[i];
   std::string value;
   auto takeValue = [&] {
@@ -82,7 +89,8 @@ OptionParse parseScanOption(int argc, char** argv, int& i, ScanOptions& options,
   if (arg == "--formats") {
     if (!takeValue() || !parseFormats(value, options)) return bad("bad --formats list");
   } else if (arg == "--rows") {
-    if (!takeValue() || !parseInt(value, 1, 100000, &options.rows)) return bad("--rows takes a count of rows");
+    if (!takeValue() || !parseInt(value, 1, 100000, &options.rows))
+      return bad("--rows takes a count of rows");
   } else if (arg == "--every-row") {
     options.rows = 0;
   } else if (arg == "--no-rotate") {
@@ -96,15 +104,19 @@ OptionParse parseScanOption(int argc, char** argv, int& i, ScanOptions& options,
   } else if (arg == "--fast") {
     setFastEffort(options);
   } else if (arg == "--confirm") {
-    if (!takeValue() || !parseInt(value, 1, 5, &options.confirmRows)) return bad("--confirm takes 1 to 5");
+    if (!takeValue() || !parseInt(value, 1, 5, &options.confirmRows))
+      return bad("--confirm takes 1 to 5");
   } else if (arg == "--confirm-gap") {
-    if (!takeValue() || !parseInt(value, 1, 100, &options.confirmGap)) return bad("--confirm-gap takes 1 to 100");
+    if (!takeValue() || !parseInt(value, 1, 100, &options.confirmGap))
+      return bad("--confirm-gap takes 1 to 100");
   } else if (arg == "--no-qr-check") {
     options.qrCheck = false;
   } else if (arg == "--stretch-below") {
-    if (!takeValue() || !parseInt(value, 0, 256, &options.stretchBelow)) return bad("--stretch-below takes 0 to 256");
+    if (!takeValue() || !parseInt(value, 0, 256, &options.stretchBelow))
+      return bad("--stretch-below takes 0 to 256");
   } else if (arg == "--denoise-above") {
-    if (!takeValue() || !parseInt(value, 0, 255, &options.denoiseAbove)) return bad("--denoise-above takes 0 to 255");
+    if (!takeValue() || !parseInt(value, 0, 255, &options.denoiseAbove))
+      return bad("--denoise-above takes 0 to 255");
   } else if (arg == "--no-sharpen") {
     options.sharpen = false;
   } else {

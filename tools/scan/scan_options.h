@@ -18,6 +18,7 @@ void setFastEffort(ScanOptions& options);
 void setThoroughEffort(ScanOptions& options);
 
 // Takes argv[i] (and its value, advancing i) when it is a scan option.
-OptionParse parseScanOption(int argc, char** argv, int& i, ScanOptions& options, std::string& error);
+OptionParse parseScanOption(int argc, char** argv, int& i, ScanOptions& options,
+                            std::string& error);
 
 }  // namespace kelbar::tools

@@ -39,15 +39,18 @@ std::string passName(const PassKind& pass, RowSource source) {
 }
 
 std::string centreJson(const FinderCentre& c) {
-  return "{\"x\": " + number(c.x) + ", \"y\": " + number(c.y) + ", \"moduleSize\": " +
-         number(c.moduleSize) + ", \"confirmations\": " + number(c.confirmations) + "}";
+  return "{\"x\": " + number(c.x) + ", \"y\": " + number(c.y) +
+         ", \"moduleSize\": " + number(c.moduleSize) +
+         ", \"confirmations\": " + number(c.confirmations) + "}";
 }
 
 std::string qrJson(const QrGeometry& q) {
-  std::string out = "{\"topLeft\": " + centreJson(q.topLeft) + ", \"topRight\": " +
-                    centreJson(q.topRight) + ", \"bottomLeft\": " + centreJson(q.bottomLeft) +
-                    ", \"moduleSize\": " + number(q.moduleSize) + ", \"dimension\": " +
-                    std::to_string(q.dimension) + ", \"version\": " + std::to_string(q.version);
+  std::string out = "{\"topLeft\": " + centreJson(q.topLeft) +
+                    ", \"topRight\": " + centreJson(q.topRight) +
+                    ", \"bottomLeft\": " + centreJson(q.bottomLeft) +
+                    ", \"moduleSize\": " + number(q.moduleSize) +
+                    ", \"dimension\": " + std::to_string(q.dimension) +
+                    ", \"version\": " + std::to_string(q.version);
   if (!q.plausible) out += ", \"rejection\": " + quoted(q.rejection);
   return out + "}";
 }
@@ -56,8 +59,8 @@ std::string readJson(const LinearRead& r) {
   return "{\"format\": " + quoted(formatName(r.format)) + ", \"digits\": " + quoted(r.digits) +
          ", \"pass\": " + quoted(passName(r.pass, r.source)) + ", \"start\": [" +
          std::to_string(r.startX) + ", " + std::to_string(r.startY) + "], \"end\": [" +
-         std::to_string(r.endX) + ", " + std::to_string(r.endY) + "], \"agreeingRows\": " +
-         std::to_string(r.agreeingRows) + "}";
+         std::to_string(r.endX) + ", " + std::to_string(r.endY) +
+         "], \"agreeingRows\": " + std::to_string(r.agreeingRows) + "}";
 }
 
 template <typename T, typename F>
@@ -108,8 +111,9 @@ std::string describePlain(const std::string& file, const FrameScan& scan) {
 std::string describeJson(const std::string& file, int32_t width, int32_t height,
                          const FrameScan& scan) {
   return "{\"file\": " + quoted(file) + ", \"width\": " + std::to_string(width) +
-         ", \"height\": " + std::to_string(height) + ", \"found\": " +
-         (scan.found() ? "true" : "false") + ", \"symbols\": " + jsonList(scan.symbols, readJson) +
+         ", \"height\": " + std::to_string(height) +
+         ", \"found\": " + (scan.found() ? "true" : "false") +
+         ", \"symbols\": " + jsonList(scan.symbols, readJson) +
          ", \"qr\": " + (scan.hasQr ? qrJson(scan.qr) : "null") +
          ", \"unconfirmed\": " + jsonList(scan.unconfirmed, readJson) +
          ", \"rejectedQr\": " + jsonList(scan.rejectedQr, qrJson) +

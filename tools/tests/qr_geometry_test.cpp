@@ -15,11 +15,12 @@ struct Symbol {
   FinderCentre topLeft, topRight, bottomLeft;
 };
 
-Symbol makeSymbol(float x, float y, float module, int dimension, float degrees, bool mirrored = false) {
+Symbol makeSymbol(float x, float y, float module, int dimension, float degrees,
+                  bool mirrored = false) {
   const float side = (dimension - 7) * module;
   const float a = degrees * 3.14159265f / 180;
-  const float ux = std::cos(a), uy = std::sin(a);   // along the top edge
-  float vx = -std::sin(a), vy = std::cos(a);        // down the left edge
+  const float ux = std::cos(a), uy = std::sin(a);  // along the top edge
+  float vx = -std::sin(a), vy = std::cos(a);       // down the left edge
   if (mirrored) {
     vx = -vx;
     vy = -vy;
@@ -44,7 +45,8 @@ TEST(QrGeometry, RecognisesTheCornersInAnyOrderAndTurn) {
                                        {s.topRight, s.bottomLeft, s.topLeft}};
     for (const auto& order : orders) {
       const QrGeometry g = describeQrSymbol(order, QrShapeLimits{});
-      SCOPED_TRACE("turn " + std::to_string(c.degrees) + " dimension " + std::to_string(c.dimension));
+      SCOPED_TRACE("turn " + std::to_string(c.degrees) + " dimension " +
+                   std::to_string(c.dimension));
       EXPECT_TRUE(g.plausible) << g.rejection;
       EXPECT_EQ(g.dimension, c.dimension);
       EXPECT_EQ(g.version, (c.dimension - 17) / 4);

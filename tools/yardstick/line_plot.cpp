@@ -48,7 +48,8 @@ class Painter {
       // Vertices are 16 bytes apart: x, y, z, colour; corners 0 and 2 span the quad.
       const float qx0 = v[0], qy0 = v[1], qx1 = v[8], qy1 = v[9];
       fill(static_cast<int32_t>(x + qx0 * scale), static_cast<int32_t>(y + qy0 * scale),
-           static_cast<int32_t>(x + qx1 * scale), static_cast<int32_t>(y + qy1 * scale), 20, 20, 20);
+           static_cast<int32_t>(x + qx1 * scale), static_cast<int32_t>(y + qy1 * scale), 20, 20,
+           20);
     }
     return stb_easy_font_width(copy.data()) * scale;
   }
@@ -77,8 +78,12 @@ RgbImage drawPanels(const std::vector<PlotPanel>& panels, int32_t panelWidth, in
     const float right = static_cast<float>((p + 1) * panelWidth - 30);
     const float top = 64;
     const float bottom = static_cast<float>(panelHeight - 70);
-    auto px = [&](float x) { return left + (x - panel.xMin) / (panel.xMax - panel.xMin) * (right - left); };
-    auto py = [&](float y) { return bottom - (y - panel.yMin) / (panel.yMax - panel.yMin) * (bottom - top); };
+    auto px = [&](float x) {
+      return left + (x - panel.xMin) / (panel.xMax - panel.xMin) * (right - left);
+    };
+    auto py = [&](float y) {
+      return bottom - (y - panel.yMin) / (panel.yMax - panel.yMin) * (bottom - top);
+    };
 
     paint.text(left, 8, panel.title, 3);
     for (int32_t i = 0; i <= 5; ++i) {
@@ -99,11 +104,13 @@ RgbImage drawPanels(const std::vector<PlotPanel>& panels, int32_t panelWidth, in
     float legendY = bottom - 24.0f * panel.series.size() - 10;
     for (const PlotSeries& s : panel.series) {
       for (size_t i = 0; i + 1 < s.x.size(); ++i) {
-        paint.line(px(s.x[i]), py(s.y[i]), px(s.x[i + 1]), py(s.y[i + 1]), s.r, s.g, s.b, 3, s.dashed);
+        paint.line(px(s.x[i]), py(s.y[i]), px(s.x[i + 1]), py(s.y[i + 1]), s.r, s.g, s.b, 3,
+                   s.dashed);
       }
       for (size_t i = 0; i < s.x.size(); ++i) {
         paint.fill(static_cast<int32_t>(px(s.x[i])) - 4, static_cast<int32_t>(py(s.y[i])) - 4,
-                   static_cast<int32_t>(px(s.x[i])) + 5, static_cast<int32_t>(py(s.y[i])) + 5, s.r, s.g, s.b);
+                   static_cast<int32_t>(px(s.x[i])) + 5, static_cast<int32_t>(py(s.y[i])) + 5, s.r,
+                   s.g, s.b);
       }
       paint.line(left + 15, legendY + 6, left + 55, legendY + 6, s.r, s.g, s.b, 3, s.dashed);
       paint.text(left + 62, legendY, s.name);

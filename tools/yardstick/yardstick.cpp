@@ -96,7 +96,9 @@ Tallies runOurs(const std::vector<Frame>& frames, const ScanOptions& options) {
 }
 
 void printClassTable(const std::map<std::string, Tally>& byClass) {
-  std::printf("| class | frames | our reads | our misreads | ZBar reads | ZBar misreads | our ms | ZBar ms | time ratio |\n");
+  std::printf(
+      "| class | frames | our reads | our misreads | ZBar reads | ZBar misreads | our ms | ZBar ms "
+      "| time ratio |\n");
   std::printf("|---|---|---|---|---|---|---|---|---|\n");
   auto row = [](const std::string& name, const Tally& t) {
     const bool symbols = name.rfind("empty", 0) != 0;
@@ -104,8 +106,8 @@ void printClassTable(const std::map<std::string, Tally>& byClass) {
     const double ours = median(t.ourMs);
     const double zbar = median(t.zbarMs);
     std::printf("| %s | %d | %s | %d | %s | %d | %.2f | %.2f | %.2f |\n", name.c_str(), t.frames,
-                count(t.ours).c_str(), t.ourMisreads, count(t.zbar).c_str(), t.zbarMisreads, ours, zbar,
-                zbar > 0 ? ours / zbar : 0.0);
+                count(t.ours).c_str(), t.ourMisreads, count(t.zbar).c_str(), t.zbarMisreads, ours,
+                zbar, zbar > 0 ? ours / zbar : 0.0);
   };
   for (const auto& [name, t] : byClass) {
     if (name != "all") row(name, t);
@@ -114,12 +116,16 @@ void printClassTable(const std::map<std::string, Tally>& byClass) {
 }
 
 void printLevelTable(const Tallies& main, const Tallies& thorough) {
-  std::printf("| degradation | 1D frames | our 1D reads | ZBar 1D reads | QR frames | our QR reads | ZBar QR reads | our reads, --thorough |\n");
+  std::printf(
+      "| degradation | 1D frames | our 1D reads | ZBar 1D reads | QR frames | our QR reads | ZBar "
+      "QR reads | our reads, --thorough |\n");
   std::printf("|---|---|---|---|---|---|---|---|\n");
-  auto rows = [](const char* what, const std::map<float, Tally>& levels, const std::map<float, Tally>& hard) {
+  auto rows = [](const char* what, const std::map<float, Tally>& levels,
+                 const std::map<float, Tally>& hard) {
     for (const auto& [level, t] : levels) {
-      std::printf("| %s %g | %d | %d | %d | %d | %d | %d | %d |\n", what, level, t.frames - t.qrFrames,
-                  t.ours - t.ourQr, t.zbar - t.zbarQr, t.qrFrames, t.ourQr, t.zbarQr, hard.at(level).ours);
+      std::printf("| %s %g | %d | %d | %d | %d | %d | %d | %d |\n", what, level,
+                  t.frames - t.qrFrames, t.ours - t.ourQr, t.zbar - t.zbarQr, t.qrFrames, t.ourQr,
+                  t.zbarQr, hard.at(level).ours);
     }
   };
   rows("blur", main.byBlur, thorough.byBlur);
@@ -147,7 +153,9 @@ void printSafeguardTable(const std::vector<Frame>& frames) {
   variants[5].options.denoiseAbove = 0;
   variants[6].name = "no sharpened retry (--no-sharpen)";
   variants[6].options.sharpen = false;
-  std::printf("| scanner options | reads | misreads | classes where reads or misreads differ from the default |\n");
+  std::printf(
+      "| scanner options | reads | misreads | classes where reads or misreads differ from the "
+      "default |\n");
   std::printf("|---|---|---|---|\n");
   std::map<std::string, Tally> base;
   for (size_t v = 0; v < variants.size(); ++v) {
@@ -159,22 +167,26 @@ void printSafeguardTable(const std::vector<Frame>& frames) {
       const int dm = t.ourMisreads - base[name].ourMisreads;
       if (name == "all" || (dr == 0 && dm == 0)) continue;
       char text[96];
-      std::snprintf(text, sizeof text, "%s%s: reads %+d, misreads %+d", where.empty() ? "" : "; ", name.c_str(), dr, dm);
+      std::snprintf(text, sizeof text, "%s%s: reads %+d, misreads %+d", where.empty() ? "" : "; ",
+                    name.c_str(), dr, dm);
       where += text;
     }
-    std::printf("| %s | %d | %d | %s |\n", variants[v].name, classes["all"].ours, classes["all"].ourMisreads,
-                where.empty() ? "–" : where.c_str());
+    std::printf("| %s | %d | %d | %s |\n", variants[v].name, classes["all"].ours,
+                classes["all"].ourMisreads, where.empty() ? "–" : where.c_str());
   }
 }
 
 void printEffortTable(const Tallies& main, const Tallies& fast, const Tallies& thorough) {
-  std::printf("| class | --fast | ms | default | ms | --thorough | ms | ZBar | ms |\n|---|---|---|---|---|---|---|---|---|\n");
+  std::printf(
+      "| class | --fast | ms | default | ms | --thorough | ms | ZBar | ms "
+      "|\n|---|---|---|---|---|---|---|---|---|\n");
   for (const auto& [name, t] : main.byClass) {
     const Tally& f = fast.byClass.at(name);
     const Tally& h = thorough.byClass.at(name);
-    std::printf("| %s | %d (%d) | %.2f | %d (%d) | %.2f | %d (%d) | %.2f | %d (%d) | %.2f |\n", name.c_str(),
-                f.ours, f.ourMisreads, median(f.ourMs), t.ours, t.ourMisreads, median(t.ourMs), h.ours,
-                h.ourMisreads, median(h.ourMs), t.zbar, t.zbarMisreads, median(t.zbarMs));
+    std::printf("| %s | %d (%d) | %.2f | %d (%d) | %.2f | %d (%d) | %.2f | %d (%d) | %.2f |\n",
+                name.c_str(), f.ours, f.ourMisreads, median(f.ourMs), t.ours, t.ourMisreads,
+                median(t.ourMs), h.ours, h.ourMisreads, median(h.ourMs), t.zbar, t.zbarMisreads,
+                median(t.zbarMs));
   }
 }
 
@@ -272,11 +284,13 @@ int main(int argc, char** argv) {
   const std::time_t now = std::time(nullptr);
   char date[32];
   std::strftime(date, sizeof date, "%Y-%m-%d", std::gmtime(&now));
-  std::printf("Measured %s on %s (%u hardware threads), %zu frames; times are each reader's best of %d\n"
-              "runs per frame, in milliseconds, the median over the class.\n\n",
-              date, cpuModel().c_str(), std::thread::hardware_concurrency(), frames.size(), repeat);
+  std::printf(
+      "Measured %s on %s (%u hardware threads), %zu frames; times are each reader's best of %d\n"
+      "runs per frame, in milliseconds, the median over the class.\n\n",
+      date, cpuModel().c_str(), std::thread::hardware_concurrency(), frames.size(), repeat);
   printClassTable(main.byClass);
-  std::printf("\nReads by strength: blur as Gaussian sigma in modules, noise as sigma in grey levels.\n\n");
+  std::printf(
+      "\nReads by strength: blur as Gaussian sigma in modules, noise as sigma in grey levels.\n\n");
   printLevelTable(main, thorough);
   std::printf("\nWhat each safeguard costs in reads and saves in misreads (default effort):\n\n");
   printSafeguardTable(frames);
@@ -285,8 +299,10 @@ int main(int argc, char** argv) {
 
   if (!plotFile.empty()) {
     const RgbImage plot =
-        drawPanels({ratePanel("Decode rate against blur", "Gaussian blur sigma, modules", main.byBlur, thorough.byBlur),
-                    ratePanel("Decode rate against noise", "noise sigma, grey levels", main.byNoise, thorough.byNoise)},
+        drawPanels({ratePanel("Decode rate against blur", "Gaussian blur sigma, modules",
+                              main.byBlur, thorough.byBlur),
+                    ratePanel("Decode rate against noise", "noise sigma, grey levels", main.byNoise,
+                              thorough.byNoise)},
                    560, 400);
     if (!writeRgbPng(plotFile, plot)) {
       std::cerr << "kelbar-yardstick: cannot write " << plotFile << "\n";

@@ -25,12 +25,14 @@ void ZbarReader::configureFor(SymbolKind kind) {
 std::vector<ZbarSymbol> ZbarReader::read(const GreyImage& frame) {
   zbar_image_t* image = zbar_image_create();
   zbar_image_set_format(image, zbar_fourcc('Y', '8', '0', '0'));
-  zbar_image_set_size(image, static_cast<unsigned>(frame.width), static_cast<unsigned>(frame.height));
+  zbar_image_set_size(image, static_cast<unsigned>(frame.width),
+                      static_cast<unsigned>(frame.height));
   // No cleanup handler: the buffer stays the caller's.
   zbar_image_set_data(image, frame.pixels.data(), frame.pixels.size(), nullptr);
   std::vector<ZbarSymbol> symbols;
   if (zbar_scan_image(scanner_, image) > 0) {
-    for (const zbar_symbol_t* s = zbar_image_first_symbol(image); s != nullptr; s = zbar_symbol_next(s)) {
+    for (const zbar_symbol_t* s = zbar_image_first_symbol(image); s != nullptr;
+         s = zbar_symbol_next(s)) {
       ZbarSymbol symbol;
       symbol.data = zbar_symbol_get_data(s);
       switch (zbar_symbol_get_type(s)) {
@@ -51,9 +53,10 @@ std::vector<ZbarSymbol> ZbarReader::read(const GreyImage& frame) {
 Verdict judgeZbar(const Label& label, const std::vector<ZbarSymbol>& symbols) {
   Verdict verdict = Verdict::kMissed;
   for (const ZbarSymbol& s : symbols) {
-    const Verdict v = s.qr ? (label.kind == SymbolKind::kQr && s.data == label.text ? Verdict::kRead
-                                                                                     : Verdict::kMisread)
-                           : judgeLinear(label, s.format, s.data);
+    const Verdict v =
+        s.qr ? (label.kind == SymbolKind::kQr && s.data == label.text ? Verdict::kRead
+                                                                      : Verdict::kMisread)
+             : judgeLinear(label, s.format, s.data);
     if (v == Verdict::kMisread) return v;
     verdict = v;
   }

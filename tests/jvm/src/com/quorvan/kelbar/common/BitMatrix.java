@@ -12,5 +12,6 @@ public final class BitMatrix {
 
   public static native void nativeGetRow(int[] bits, int width, int height, int y, boolean[] row);
 
-  public static native void nativeGetColumn(int[] bits, int width, int height, int x, boolean[] column);
+  public static native void nativeGetColumn(
+      int[] bits, int width, int height, int x, boolean[] column);
 }

@@ -10,5 +10,6 @@ public final class MultiFormatUPCEANReader {
 
   private MultiFormatUPCEANReader() {}
 
-  public static native boolean nativeDecodeRow(boolean[] row, int formats, boolean tryReverse, int[] output);
+  public static native boolean nativeDecodeRow(
+      boolean[] row, int formats, boolean tryReverse, int[] output);
 }

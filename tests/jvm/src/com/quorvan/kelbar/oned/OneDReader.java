@@ -12,5 +12,6 @@ public final class OneDReader {
 
   public static native boolean nativeRecordPattern(boolean[] row, int firstPixel, int[] counters);
 
-  public static native int nativePatternMatchVariance(int[] counters, int[] pattern, int maxBarVariance);
+  public static native int nativePatternMatchVariance(
+      int[] counters, int[] pattern, int maxBarVariance);
 }

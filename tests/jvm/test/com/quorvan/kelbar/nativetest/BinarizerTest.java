@@ -57,7 +57,7 @@ class BinarizerTest {
     for (int i = 0; i < height; i++) {
       boolean[] row = new boolean[width];
       BitMatrix.nativeGetRow(matrix, width, height, i, row);
-      int x = right - i;  // output row i is frame column right - i
+      int x = right - i; // output row i is frame column right - i
       for (int j = 0; j < width; j++) {
         int y = top + j;
         boolean dark = x >= 10 && x < 70 && y >= 20 && y < 100 && ((y / 4) & 1) == 1;

@@ -78,7 +78,8 @@ class ConcurrencyTest {
     int[] counters = new int[5];
     boolean measured = OneDReader.nativeRecordPattern(in.row, 30, counters);
     results.add(with(counters, measured ? 1 : 0));
-    results.add(new int[] {OneDReader.nativePatternMatchVariance(counters, new int[] {1, 1, 2, 3, 1}, 179)});
+    results.add(new int[] {
+        OneDReader.nativePatternMatchVariance(counters, new int[] {1, 1, 2, 3, 1}, 179)});
 
     int[] symbol = new int[16];
     boolean decoded = MultiFormatUPCEANReader.nativeDecodeRow(in.row.clone(), 15, true, symbol);
@@ -130,7 +131,8 @@ class ConcurrencyTest {
         for (int round = 0; round < ROUNDS; round++) {
           List<int[]> results = callAll(own);
           for (int k = 0; k < results.size(); k++) {
-            if (!Arrays.equals(alone.get(k), results.get(k))) wrong++;
+            if (!Arrays.equals(alone.get(k), results.get(k)))
+              wrong++;
           }
         }
         // The inputs are only read: every thread's copies are as they were drawn.

@@ -6,8 +6,16 @@ final class Drawing {
 
   /** Element widths of the digits 0-9, number set A, left to right. */
   private static final int[][] SET_A = {
-    {3, 2, 1, 1}, {2, 2, 2, 1}, {2, 1, 2, 2}, {1, 4, 1, 1}, {1, 1, 3, 2},
-    {1, 2, 3, 1}, {1, 1, 1, 4}, {1, 3, 1, 2}, {1, 2, 1, 3}, {3, 1, 1, 2},
+      {3, 2, 1, 1},
+      {2, 2, 2, 1},
+      {2, 1, 2, 2},
+      {1, 4, 1, 1},
+      {1, 1, 3, 2},
+      {1, 2, 3, 1},
+      {1, 1, 1, 4},
+      {1, 3, 1, 2},
+      {1, 2, 1, 3},
+      {3, 1, 1, 2},
   };
   /** Which of the six left digits use set B (bit 5 the first), by first digit. */
   private static final int[] FIRST_DIGIT_PARITY = {0, 11, 13, 14, 19, 25, 28, 21, 22, 26};
@@ -61,7 +69,8 @@ final class Drawing {
       for (int mx = 0; mx < 7; mx++) {
         boolean ring = mx == 0 || mx == 6 || my == 0 || my == 6;
         boolean core = mx >= 2 && mx <= 4 && my >= 2 && my <= 4;
-        if (!ring && !core) continue;
+        if (!ring && !core)
+          continue;
         for (int dy = 0; dy < module; dy++) {
           for (int dx = 0; dx < module; dx++) {
             setPixel(bits, width, left + mx * module + dx, top + my * module + dy);

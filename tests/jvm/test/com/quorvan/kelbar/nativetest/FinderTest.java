@@ -51,7 +51,8 @@ class FinderTest {
     float[] output = new float[12];
     assertTrue(FinderPatternFinder.nativeFind(width, height, matrix, true, output));
     float c = 3.5f * module;
-    float[][] centres = {{left + c, top + c}, {left + 18 * module + c, top + c}, {left + c, top + 18 * module + c}};
+    float[][] centres = {
+        {left + c, top + c}, {left + 18 * module + c, top + c}, {left + c, top + 18 * module + c}};
     for (int k = 0; k < 3; k++) {
       assertEquals(module, output[4 * k + 2], 0.5f, "module size of centre " + k);
       boolean matched = false;

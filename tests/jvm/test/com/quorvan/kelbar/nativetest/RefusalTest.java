@@ -18,9 +18,9 @@ class RefusalTest {
   @Test
   void shortArraysAreLeftUntouchedWithoutAnException() {
     boolean[] row = {true, false, true};
-    BitMatrix.nativeGetRow(new int[1], 40, 1, 0, row);  // 40 pixels, 3 elements
+    BitMatrix.nativeGetRow(new int[1], 40, 1, 0, row); // 40 pixels, 3 elements
     assertArrayEquals(new boolean[] {true, false, true}, row);
-    BitMatrix.nativeGetColumn(new int[2], 32, 3, 0, row);  // 3 rows, 2 words
+    BitMatrix.nativeGetColumn(new int[2], 32, 3, 0, row); // 3 rows, 2 words
     assertArrayEquals(new boolean[] {true, false, true}, row);
 
     byte[] dest = {1, 2, 3};
@@ -42,7 +42,8 @@ class RefusalTest {
     assertArrayEquals(new int[] {5, 5}, counters);
     assertEquals(Integer.MAX_VALUE,
         OneDReader.nativePatternMatchVariance(new int[] {1}, new int[] {1, 1}, 179));
-    assertEquals(Integer.MAX_VALUE, OneDReader.nativePatternMatchVariance(new int[] {1}, new int[0], 179));
+    assertEquals(
+        Integer.MAX_VALUE, OneDReader.nativePatternMatchVariance(new int[] {1}, new int[0], 179));
     int[] result = new int[15];
     assertFalse(MultiFormatUPCEANReader.nativeDecodeRow(
         Drawing.ean13Row("5901234123457", 2, 30, 30), 15, true, result));
@@ -57,6 +58,7 @@ class RefusalTest {
     TamsicHybridBinarizer.nativeBinarizeEntireImage(8, 8, new byte[64], null, new int[8]);
     assertFalse(FinderPatternFinder.nativeFind(32, 32, null, false, new float[12]));
     assertFalse(MultiFormatUPCEANReader.nativeDecodeRow(null, 15, true, new int[16]));
-    assertEquals(Integer.MAX_VALUE, OneDReader.nativePatternMatchVariance(null, new int[] {1}, 179));
+    assertEquals(
+        Integer.MAX_VALUE, OneDReader.nativePatternMatchVariance(null, new int[] {1}, 179));
   }
 }

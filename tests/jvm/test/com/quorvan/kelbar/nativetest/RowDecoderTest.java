@@ -47,7 +47,8 @@ class RowDecoderTest {
     assertFalse(OneDReader.nativeRecordPattern(row, 0, four));
     assertArrayEquals(new int[] {2, 3, 1, 0}, four);
 
-    assertEquals(85, OneDReader.nativePatternMatchVariance(new int[] {3, 3}, new int[] {1, 2}, 128));
+    assertEquals(
+        85, OneDReader.nativePatternMatchVariance(new int[] {3, 3}, new int[] {1, 2}, 128));
     assertEquals(Integer.MAX_VALUE,
         OneDReader.nativePatternMatchVariance(new int[] {3, 3}, new int[] {1, 2}, 127));
   }

@@ -10,5 +10,6 @@ public final class FinderPatternFinder {
 
   private FinderPatternFinder() {}
 
-  public static native boolean nativeFind(int width, int height, int[] bits, boolean denseScan, float[] output);
+  public static native boolean nativeFind(
+      int width, int height, int[] bits, boolean denseScan, float[] output);
 }

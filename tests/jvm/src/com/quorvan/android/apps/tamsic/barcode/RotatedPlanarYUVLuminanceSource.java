@@ -10,5 +10,6 @@ public final class RotatedPlanarYUVLuminanceSource {
 
   private RotatedPlanarYUVLuminanceSource() {}
 
-  public static native void nativeCopy(byte[] source, byte[] dest, int offset, int pitch, int width, int height);
+  public static native void nativeCopy(
+      byte[] source, byte[] dest, int offset, int pitch, int width, int height);
 }

@@ -10,7 +10,9 @@ public final class TamsicHybridBinarizer {
 
   private TamsicHybridBinarizer() {}
 
-  public static native void nativeBinarizeRow(int width, byte[] luminances, int offset, int stride, boolean[] row);
+  public static native void nativeBinarizeRow(
+      int width, byte[] luminances, int offset, int stride, boolean[] row);
 
-  public static native void nativeBinarizeEntireImage(int width, int height, byte[] luminances, byte[] blockScratch, int[] matrix);
+  public static native void nativeBinarizeEntireImage(
+      int width, int height, byte[] luminances, byte[] blockScratch, int[] matrix);
 }

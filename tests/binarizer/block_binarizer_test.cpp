@@ -67,46 +67,28 @@ TEST(BinarizeEntireImage, LowContrastBlocksLeanOnTheirPassOneNeighbours) {
     int32_t cols, rows;
     std::vector<Paint> paint;
     Cells grid;
+    // clang-format off
   } cases[] = {
-      {"estimate equal to the minimum halves it",
-       2,
-       2,
-       {{60, 100}, {60, 100}, {60, 100}, {80, 80}},
-       {80, 80, 80, 40}},
-      {"estimate one above the minimum is taken",
-       2,
-       2,
-       {{61, 101}, {61, 101}, {61, 101}, {80, 104}},
-       {81, 81, 81, 81}},
+      {"estimate equal to the minimum halves it", 2, 2,
+       {{60, 100}, {60, 100}, {60, 100}, {80, 80}}, {80, 80, 80, 40}},
+      {"estimate one above the minimum is taken", 2, 2,
+       {{61, 101}, {61, 101}, {61, 101}, {80, 104}}, {81, 81, 81, 81}},
       // (A + AL + 2L) >> 2 = (100 + 60 + 162) >> 2 = 80 > 79; with 2A it would be 85.
-      {"the left neighbour counts twice",
-       2,
-       2,
-       {{40, 80}, {80, 120}, {61, 101}, {79, 79}},
-       {60, 100, 81, 80}},
-      {"estimate below the minimum halves it",
-       2,
-       2,
-       {{40, 80}, {80, 120}, {61, 101}, {81, 81}},
-       {60, 100, 81, 40}},
-      {"row 0 and column 0 halve however bright the neighbours",
-       2,
-       2,
-       {{180, 220}, {60, 60}, {60, 84}, {10, 250}},
-       {200, 30, 30, 130}},
+      {"the left neighbour counts twice", 2, 2,
+       {{40, 80}, {80, 120}, {61, 101}, {79, 79}}, {60, 100, 81, 80}},
+      {"estimate below the minimum halves it", 2, 2,
+       {{40, 80}, {80, 120}, {61, 101}, {81, 81}}, {60, 100, 81, 40}},
+      {"row 0 and column 0 halve however bright the neighbours", 2, 2,
+       {{180, 220}, {60, 60}, {60, 84}, {10, 250}}, {200, 30, 30, 130}},
       // Block (1, 1) takes the estimate 120; block (2, 1) then sees that, not 50.
-      {"an estimated neighbour contributes its estimate",
-       3,
-       2,
+      {"an estimated neighbour contributes its estimate", 3, 2,
        {{100, 140}, {100, 140}, {100, 140}, {100, 140}, {100, 100}, {110, 110}},
        {120, 120, 120, 120, 120, 120}},
       // Column 0's uniform 200 gets 100; an estimate from its minimum would be 150.
-      {"a low-contrast neighbour contributes its halved minimum",
-       2,
-       2,
-       {{200, 200}, {200, 224}, {200, 200}, {99, 99}},
-       {100, 100, 100, 100}},
+      {"a low-contrast neighbour contributes its halved minimum", 2, 2,
+       {{200, 200}, {200, 224}, {200, 200}, {99, 99}}, {100, 100, 100, 100}},
   };
+  // clang-format on
   for (const auto& c : cases) {
     const Frame frame = drawPaints(8 * c.cols, 8 * c.rows, c.cols, c.paint);
     EXPECT_EQ(binarize(frame).grid, c.grid) << c.what;

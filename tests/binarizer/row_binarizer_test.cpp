@@ -23,14 +23,14 @@ TEST(BinarizeRow, WorkedExamples) {
   const struct {
     const char* what;
     Bytes samples, row;
+    // clang-format off
   } cases[] = {
       {"width 1", {0}, {0}},
       {"width 2", {0, 255}, {0, 0}},
       {"width 3, only the middle can be black", {100, 0, 100}, {0, 1, 0}},
       {"constant, peaks together", {5, 5, 5, 5}, {0, 0, 0, 0}},
       {"constant bright", Bytes(6, 255), Bytes(6, 0)},
-      {"two bars",
-       {200, 200, 20, 20, 200, 200, 20, 20, 200, 200, 200, 200},
+      {"two bars", {200, 200, 20, 20, 200, 200, 20, 20, 200, 200, 200, 200},
        {0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 0, 0}},
       {"peaks two buckets apart", {80, 96, 80, 96, 80}, {0, 0, 0, 0, 0}},
       {"peaks three buckets apart", {80, 104, 80, 104, 80}, {0, 0, 1, 0, 0}},
@@ -38,20 +38,17 @@ TEST(BinarizeRow, WorkedExamples) {
       {"close peaks, -3 halves to -2", {10, 4, 9}, {0, 1, 0}},
       {"close peaks, -2 halves to -1", {10, 4, 8}, {0, 0, 0}},
       {"tallest tie takes the lower bucket", {118, 186, 191, 255, 116}, {0, 0, 1, 0, 0}},
-      {"second peak tie takes the lower bucket",
-       {131, 134, 51, 48, 88, 94, 91},
+      {"second peak tie takes the lower bucket", {131, 134, 51, 48, 88, 94, 91},
        {0, 0, 1, 1, 0, 0, 0}},
-      {"valley tie takes the higher bucket",
-       {248, 229, 244, 231, 252, 242, 250, 248},
+      {"valley tie takes the higher bucket", {248, 229, 244, 231, 252, 242, 250, 248},
        {0, 1, 0, 1, 0, 1, 0, 0}},
-      {"valley tie, black point 16",
-       {0, 30, 20, 30, 0, 18, 30, 0, 30},
+      {"valley tie, black point 16", {0, 30, 20, 30, 0, 18, 30, 0, 30},
        {0, 0, 1, 0, 1, 0, 0, 1, 0}},
       // Read as signed, 0xFF and 0xF0 would be the darkest samples.
-      {"bytes above 127 are bright",
-       {0xFF, 0xFF, 0x10, 0xF0, 0x10, 0xFF, 0xFF},
+      {"bytes above 127 are bright", {0xFF, 0xFF, 0x10, 0xF0, 0x10, 0xFF, 0xFF},
        {0, 0, 1, 0, 1, 0, 0}},
   };
+  // clang-format on
   for (const auto& c : cases) {
     EXPECT_EQ(binarizeSamples(c.samples), c.row) << c.what;
   }

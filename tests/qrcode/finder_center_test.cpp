@@ -93,6 +93,7 @@ TEST(CrossCheckWalk, LimitsAndEdgesAlongColumnsAndRows) {
     bool accepted;
     Runs counts;
     int32_t end;
+    // clang-format off
   } cases[] = {
       {"white of 9 before", lineOf({2, 3, 9, 9, 3, 3, 2}), 16, true, {3, 9, 9, 3, 3}, 29},
       {"white of 10 before", lineOf({2, 3, 10, 9, 3, 3, 2}), 17, false, {}, 0},
@@ -102,31 +103,20 @@ TEST(CrossCheckWalk, LimitsAndEdgesAlongColumnsAndRows) {
       {"outer of 10 before", lineOf({2, 10, 3, 9, 3, 3, 2}), 17, false, {}, 0},
       {"outer of 8 after", lineOf({2, 3, 3, 9, 3, 8, 2}), 10, true, {3, 3, 9, 3, 8}, 28},
       {"outer of 9 after", lineOf({2, 3, 3, 9, 3, 9, 2}), 10, false, {}, 0},
-      {"outer before cut by the first pixel",
-       lineOf({0, 2, 3, 9, 3, 3, 2}),
-       8,
-       true,
-       {2, 3, 9, 3, 3},
-       20},
+      {"outer before cut by the first pixel", lineOf({0, 2, 3, 9, 3, 3, 2}), 8, true,
+       {2, 3, 9, 3, 3}, 20},
       {"white before reaches the first pixel", lineOf({3, 9, 3, 3, 2}), 6, false, {}, 0},
       {"centre reaches the first pixel", lineOf({0, 9, 3, 3, 2}), 4, false, {}, 0},
-      {"outer after cut by the last pixel",
-       lineOf({2, 3, 3, 9, 3, 2}),
-       10,
-       true,
-       {3, 3, 9, 3, 2},
-       22},
+      {"outer after cut by the last pixel", lineOf({2, 3, 3, 9, 3, 2}), 10, true,
+       {3, 3, 9, 3, 2}, 22},
       {"white after reaches the last pixel", lineOf({2, 3, 3, 9, 3}), 10, false, {}, 0},
       {"centre reaches the last pixel", lineOf({2, 3, 3, 9}), 10, false, {}, 0},
       {"start on the last pixel", lineOf({2, 3, 3, 9}), 16, false, {}, 0},
-      {"start on a white pixel before the core",
-       lineOf({2, 3, 3, 9, 3, 3, 2}),
-       7,
-       true,
-       {3, 3, 9, 3, 3},
-       23},
+      {"start on a white pixel before the core", lineOf({2, 3, 3, 9, 3, 3, 2}), 7, true,
+       {3, 3, 9, 3, 3}, 23},
       {"centre run has no limit", lineOf({2, 3, 3, 30, 3, 3, 2}), 20, true, {3, 3, 30, 3, 3}, 44},
   };
+  // clang-format on
   for (bool column : {true, false}) {
     for (const auto& c : cases) {
       SCOPED_TRACE(std::string(column ? "column: " : "row: ") + c.what);

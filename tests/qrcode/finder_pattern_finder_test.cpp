@@ -76,58 +76,46 @@ TEST(FindFinderPatterns, FramesGiveExactOutputs) {
     int32_t width, height;
     std::vector<Pattern> patterns;
     Output output;
+    // clang-format off
   } cases[] = {
-      {"three patterns, each confirmed twice",
-       100,
-       100,
+      {"three patterns, each confirmed twice", 100, 100,
        {{2, 10, 10}, {2, 70, 10}, {2, 10, 70}},
        {17, 17, 2, 2, 77, 17, 2, 2, 17, 77, 2, 2}},
       // The module-3 pattern is found last but confirmed five times; sizes 2,
       // 2, 3 never agree well enough to stop early.
-      {"three entries come in table order, unsorted",
-       100,
-       100,
+      {"three entries come in table order, unsorted", 100, 100,
        {{2, 10, 10}, {2, 70, 10}, {3, 10, 60}},
        {17, 17, 2, 2, 77, 17, 2, 2, 20.5f, 70.5f, 3, 5}},
       // The second pattern ends each row, so only the end-of-row test finds it;
       // that test never takes the row jump, which therefore waits for a third
       // confirmation of the first pattern in row 18.
-      {"pattern at the right edge ends at the width",
-       84,
-       100,
+      {"pattern at the right edge ends at the width", 84, 100,
        {{2, 10, 10}, {2, 70, 10}, {2, 10, 70}},
        {17, 17, 2, 3, 77, 17, 2, 2, 17, 77, 2, 2}},
       // Module sizes 4, 2, 2, 2: average 2.5, limit 0.5. The module-4 entry,
       // confirmed six times, is removed; that leaves three, so the module-2
       // entries on the limit are never examined.
-      {"an outlier in module size is removed however often confirmed",
-       120,
-       120,
+      {"an outlier in module size is removed however often confirmed", 120, 120,
        {{4, 40, 2}, {2, 5, 40}, {2, 80, 40}, {2, 5, 95}},
        {12, 47, 2, 3, 87, 47, 2, 3, 12, 102, 2, 3}},
       // Sizes 2, 2, 4, 2 in table order: the first entry, 0.5 from the
       // average, is examined before the outlier and stays.
-      {"an entry exactly on the size limit stays",
-       120,
-       120,
+      {"an entry exactly on the size limit stays", 120, 120,
        {{2, 5, 5}, {2, 80, 5}, {4, 40, 46}, {2, 5, 90}},
        {12, 12, 2, 2, 87, 12, 2, 2, 12, 97, 2, 3}},
       // Centres (17, 17) and (37, 25) give a jump of (20 - 8) >> 1 = 6, not
       // beyond the centre run of 6: the scan goes on in step 2 and merges the
       // second pattern once more, with only two entries not yet enough to stop.
-      {"a jump no longer than the centre run is not taken",
-       100,
-       100,
+      {"a jump no longer than the centre run is not taken", 100, 100,
        {{2, 10, 10}, {2, 30, 18}, {2, 10, 70}},
        {17, 17, 2, 3, 37, 25, 2, 3, 17, 77, 2, 2}},
       // The right-edge patterns are confirmed at the ends of rows 20, 24, 28
       // (step 4, their first run) and 60, 64; the last of these ends the search.
-      {"end-of-row confirmations step by the first run and may stop the search",
-       100,
-       100,
+      {"end-of-row confirmations step by the first run and may stop the search", 100, 100,
        {{4, 72, 10}, {4, 10, 50}, {4, 72, 50}},
        {86, 24, 4, 3, 24, 64, 4, 2, 86, 64, 4, 2}},
   };
+  // clang-format on
   for (const auto& c : cases) {
     FinderFrame frame(c.width, c.height);
     for (const Pattern& p : c.patterns) frame.drawFinder(p.module, p.left, p.top);

@@ -37,7 +37,7 @@ BinarizedFrame binarizedFrame(FrameContent content, FrameSize size) {
 template <bool (*kFind)(int32_t, int32_t, const int32_t*, bool, float*)>
 void findPatterns(benchmark::State& state, FrameContent content, FrameSize size) {
   const BinarizedFrame frame = binarizedFrame(content, size);
-  float output[12];
+  float output[kFinderResultFloats];
   bool found = false;
   for (auto _ : state) {
     found = kFind(size.width, size.height, frame.matrix.data(), false, output);

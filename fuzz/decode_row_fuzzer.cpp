@@ -1,6 +1,7 @@
 // nativeDecodeRow on any row, format mask, direction and output length.
 #include "export_fuzzing.h"
 #include "jni/exports.h"
+#include "oned/upc_ean_reader.h"
 
 using namespace kelbar::fuzzing;
 
@@ -10,19 +11,21 @@ namespace {
 // unless the row was mirrored), and its digits pass the check digit.
 void requireSymbol(const std::vector<int32_t>& out, int32_t formats, int32_t width,
                    bool tryReverse) {
-  const int32_t format = out[0];
-  require(format == 1 || format == 2 || format == 4 || format == 8, "not a format");
+  const int32_t format = out[kelbar::kResultFormat];
+  const int32_t digits = kelbar::symbolDigitCount(format);
+  require(digits > 0, "not a format");
   require((formats & format) != 0, "a format not wanted");
-  require(out[1] >= 0 && out[1] <= width && out[2] >= 0 && out[2] <= width,
+  const int32_t left = out[kelbar::kResultLeftX], right = out[kelbar::kResultRightX];
+  require(left >= 0 && left <= width && right >= 0 && right <= width,
           "symbol edges outside the row");
-  require(tryReverse || out[1] < out[2], "edges reversed in a forward pass");
-  const int32_t digits = format == 1 ? 13 : format == 2 ? 12 : 8;
+  require(tryReverse || left < right, "edges reversed in a forward pass");
+  const int32_t* digit = &out[kelbar::kResultDigits];
   for (int32_t i = 0; i < digits; ++i)
-    require(out[3 + i] >= 0 && out[3 + i] <= 9, "a digit outside 0-9");
-  if (format == 8) return;  // UPC-E checks its expansion; left to the unit tests
+    require(digit[i] >= 0 && digit[i] <= 9, "a digit outside 0-9");
+  if (format == kelbar::kFormatUpcE) return;  // checks its expansion; left to the unit tests
   // From the check digit leftwards, weights 1, 3, 1, 3, ...
   int32_t sum = 0;
-  for (int32_t i = digits - 1, k = 0; i >= 0; --i, ++k) sum += out[3 + i] * (k % 2 ? 3 : 1);
+  for (int32_t i = digits - 1, k = 0; i >= 0; --i, ++k) sum += digit[i] * (k % 2 ? 3 : 1);
   require(sum % 10 == 0, "digits that fail their check digit");
 }
 

@@ -3,6 +3,7 @@
 
 #include "export_fuzzing.h"
 #include "jni/exports.h"
+#include "qrcode/finder_pattern_finder.h"
 
 using namespace kelbar::fuzzing;
 
@@ -32,8 +33,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                      // Nothing found leaves the output as it was; found centres lie in the matrix.
                      if (!found)
                        require(out == untouched, "output written although nothing was found");
-                     for (int k = 0; found && k < 3; ++k) {
-                       const float cx = out[4 * k], cy = out[4 * k + 1];
+                     for (int32_t k = 0; found && k < kelbar::kFinderResultCentres; ++k) {
+                       const float* centre = &out[kelbar::kFinderCentreFloats * k];
+                       const float cx = centre[kelbar::kCentreX], cy = centre[kelbar::kCentreY];
                        require(std::isfinite(cx) && std::isfinite(cy) && cx >= 0 && cy >= 0 &&
                                    cx <= static_cast<float>(width) &&
                                    cy <= static_cast<float>(height),

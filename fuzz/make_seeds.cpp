@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "golden_inputs.h"
+#include "oned/upc_ean_reader.h"
 
 namespace {
 
@@ -74,7 +75,7 @@ int main(int argc, char** argv) {
         .save(dir, "record_pattern", n);
     SeedWriter()
         .byte(n % 2 ? kCopies : kInPlace)
-        .scalar(15)
+        .scalar(kelbar::kAllFormats)
         .byte(n % 3 == 0)
         .length(row.size())
         .length(16)

@@ -6,10 +6,6 @@
 #include "jni/pinned_arrays.h"
 #include "qrcode/finder_pattern_finder.h"
 
-namespace {
-constexpr int64_t kFinderResultFloats = 12;
-}
-
 extern "C" {
 
 // `bits` is only read but released with copy-back, as the Java side expects.
@@ -20,7 +16,7 @@ JNIEXPORT jboolean JNICALL Java_com_quorvan_kelbar_qrcode_detector_FinderPattern
   jint* words = pins.pin(bits, 0);
   jfloat* result = pins.pin(output, 0);
   if (!pins.ok() || !kelbar::packedMatrixFits(width, height, pins.length(0)) ||
-      pins.length(1) < kFinderResultFloats) {
+      pins.length(1) < kelbar::kFinderResultFloats) {
     pins.refuse();
     return JNI_FALSE;
   }

@@ -16,17 +16,18 @@ namespace {
 constexpr int32_t kEan8HalfDigits = 4;
 constexpr int32_t kUpcEDigits = 6;
 
-// Writes a RowDecodeResult. Digit slots beyond the format's digits (11-15 after
-// EAN-8 and UPC-E) are 0, whatever an earlier attempt left in the buffer.
+// Writes a RowDecodeResult. EAN-13 and UPC-A report all 13 slots of the
+// buffer (after UPC-A's shift, slot 12 repeats its check digit); digit slots
+// beyond the format's digits (11-15 after EAN-8 and UPC-E) are 0, whatever an
+// earlier attempt left in the buffer.
 bool report(int32_t format, int32_t leftX, int32_t rightX, const char16_t* digits,
             int32_t* output) {
-  const int32_t digitCount =
-      (format == kFormatEan8 || format == kFormatUpcE) ? 8 : kMaxSymbolDigits;
-  output[0] = format;
-  output[1] = leftX;
-  output[2] = rightX;
+  const int32_t reported = format == kFormatUpcA ? kMaxSymbolDigits : symbolDigitCount(format);
+  output[kResultFormat] = format;
+  output[kResultLeftX] = leftX;
+  output[kResultRightX] = rightX;
   for (int32_t i = 0; i < kMaxSymbolDigits; ++i) {
-    output[3 + i] = i < digitCount ? digits[i] - u'0' : 0;
+    output[kResultDigits + i] = i < reported ? digits[i] - u'0' : 0;
   }
   return true;
 }
@@ -87,8 +88,8 @@ bool decodeRowWith(uint8_t* row, int32_t width, int32_t formats, bool tryReverse
   Runs::mirror(row, width);
   if (!scanRowForSymbolWith<Runs>(row, width, formats, output)) return false;
   // Positions between pixels mirror to width - x.
-  output[1] = width - output[1];
-  output[2] = width - output[2];
+  output[kResultLeftX] = width - output[kResultLeftX];
+  output[kResultRightX] = width - output[kResultRightX];
   return true;
 }
 

@@ -9,9 +9,27 @@ constexpr int32_t kFormatEan13 = 1;
 constexpr int32_t kFormatUpcA = 2;
 constexpr int32_t kFormatEan8 = 4;
 constexpr int32_t kFormatUpcE = 8;
+constexpr int32_t kAllFormats = kFormatEan13 | kFormatUpcA | kFormatEan8 | kFormatUpcE;
 
-// Number of integers of a RowDecodeResult.
+// The RowDecodeResult: the integers decodeRow writes into output on success.
 constexpr int32_t kRowDecodeResultSize = 16;
+constexpr int32_t kResultFormat = 0;  // one FormatMask value
+constexpr int32_t kResultLeftX = 1;   // centre of the start guard
+constexpr int32_t kResultRightX = 2;  // right edge, from the end guard
+constexpr int32_t kResultDigits = 3;  // the first digit value (0-9), in reading order
+
+// The digits a symbol of one format carries, check digit included: 13 EAN-13,
+// 12 UPC-A, 8 EAN-8, 8 UPC-E (number system, six digits, check digit); 0 for a
+// value that names no single format.
+constexpr int32_t symbolDigitCount(int32_t format) {
+  switch (format) {
+    case kFormatEan13: return 13;
+    case kFormatUpcA: return 12;
+    case kFormatEan8:
+    case kFormatUpcE: return 8;
+    default: return 0;
+  }
+}
 
 // Finds the leftmost decodable symbol of a wanted format in row[0 .. width - 1]
 // (mirrored too when tryReverse) and writes the RowDecodeResult into

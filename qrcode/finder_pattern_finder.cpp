@@ -175,11 +175,12 @@ bool selectThree(CandidateTable* table, float* output) {
     if (n > 3)
       std::qsort(e, static_cast<size_t>(n), sizeof(CenterCandidate), compareByCountDescending);
   }
-  for (int32_t k = 0; k < 3; ++k) {
-    output[4 * k] = e[k].x;
-    output[4 * k + 1] = e[k].y;
-    output[4 * k + 2] = e[k].moduleSize;
-    output[4 * k + 3] = e[k].confirmations;
+  for (int32_t k = 0; k < kFinderResultCentres; ++k) {
+    float* centre = output + kFinderCentreFloats * k;
+    centre[kCentreX] = e[k].x;
+    centre[kCentreY] = e[k].y;
+    centre[kCentreModuleSize] = e[k].moduleSize;
+    centre[kCentreConfirmations] = e[k].confirmations;
   }
   return true;
 }

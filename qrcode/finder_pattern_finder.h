@@ -4,6 +4,16 @@
 
 namespace kelbar {
 
+// The result of findFinderPatterns: three centres of four floats each.
+constexpr int32_t kFinderResultCentres = 3;
+constexpr int32_t kFinderCentreFloats = 4;
+constexpr int32_t kFinderResultFloats = kFinderResultCentres * kFinderCentreFloats;
+// The floats of one centre, in this order.
+constexpr int32_t kCentreX = 0;
+constexpr int32_t kCentreY = 1;
+constexpr int32_t kCentreModuleSize = 2;
+constexpr int32_t kCentreConfirmations = 3;
+
 // Scans the matrix for finder patterns; on success writes the three selected
 // centres as {x, y, moduleSize, confirmations} into output[0 .. 11] and
 // returns true. On failure output is not written.

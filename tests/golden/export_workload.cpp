@@ -4,6 +4,7 @@
 
 #include "digest.h"
 #include "jni/exports.h"
+#include "oned/upc_ean_reader.h"
 
 namespace kelbar::golden {
 namespace {
@@ -59,7 +60,7 @@ void addRowJobs(Jobs& jobs, const std::vector<uint8_t>& row) {
       auto decode = std::make_unique<ExportJob>(
           "nativeDecodeRow", [tryReverse](JNIEnv* env, const std::vector<jarray>& a) {
             return int64_t{Java_com_quorvan_kelbar_oned_MultiFormatUPCEANReader_nativeDecodeRow(
-                env, nullptr, zb(a, 0), 15, tryReverse, zi(a, 1))};
+                env, nullptr, zb(a, 0), kelbar::kAllFormats, tryReverse, zi(a, 1))};
           });
       decode->add(row);
       decode->add(std::vector<int32_t>(outputLength, -7));

@@ -78,7 +78,7 @@ uint64_t finderDigest(const Inputs& in, int& found) {
       const bool ok = findFinderPatterns(m.width, m.height, m.words.data(), dense, output.data());
       found += ok;
       d.byte(ok);
-      d.floats(output.data(), 12);
+      d.floats(output.data(), kFinderResultFloats);
     }
   }
   return d.value();
@@ -181,13 +181,13 @@ uint64_t varianceDigest() {
 uint64_t decodeDigest(const Inputs& in, int& decoded) {
   Digest d;
   for (const std::vector<uint8_t>& original : in.rows) {
-    for (int32_t formats : {15, 1, 2, 4, 8, 0}) {
+    for (int32_t formats : {kAllFormats, 1, 2, 4, 8, 0}) {
       for (bool tryReverse : {false, true}) {
         std::vector<uint8_t> row = original;
         std::vector<int32_t> output(kRowDecodeResultSize, -7);
         const bool ok = decodeRow(row.data(), static_cast<int32_t>(row.size()), formats, tryReverse,
                                   output.data());
-        decoded += ok && formats == 15 && tryReverse;
+        decoded += ok && formats == kAllFormats && tryReverse;
         d.byte(ok);
         d.ints(output.data(), kRowDecodeResultSize);
       }

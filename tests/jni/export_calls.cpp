@@ -3,6 +3,7 @@
 #include <climits>
 
 #include "jni/exports.h"
+#include "oned/upc_ean_reader.h"
 
 namespace kelbar::testing {
 namespace {
@@ -144,7 +145,7 @@ ExportCall decodeRow(FakeJni& jni, size_t rowLength, size_t outputLength) {
           {JNI_ABORT, 0},
           [](JNIEnv* env, const Arrays& a) -> int64_t {
             return Java_com_quorvan_kelbar_oned_MultiFormatUPCEANReader_nativeDecodeRow(
-                env, nullptr, zb(a, 0), 15, JNI_TRUE, zi(a, 1));
+                env, nullptr, zb(a, 0), kelbar::kAllFormats, JNI_TRUE, zi(a, 1));
           },
           0};
 }

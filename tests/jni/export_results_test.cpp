@@ -6,6 +6,7 @@
 
 #include "fake_jni_env.h"
 #include "jni/exports.h"
+#include "oned/upc_ean_reader.h"
 
 namespace kelbar::testing {
 namespace {
@@ -116,7 +117,7 @@ TEST_P(ExportResults, FindAndDecodeLeaveOutputUntouchedWhenNothingIsFound) {
   jbooleanArray row = jni_.booleans(pixels);
   jintArray output = jni_.ints(std::vector<int32_t>(16, -9));
   EXPECT_EQ(Java_com_quorvan_kelbar_oned_MultiFormatUPCEANReader_nativeDecodeRow(
-                jni_.env(), nullptr, row, 15, 1, output),
+                jni_.env(), nullptr, row, kelbar::kAllFormats, 1, output),
             JNI_FALSE);
   EXPECT_EQ(jni_.intsOf(output), std::vector<int32_t>(16, -9));
   // The second pass mirrors the row in place; a copy is released without copy-back.

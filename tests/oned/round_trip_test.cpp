@@ -95,7 +95,7 @@ TEST(RoundTrip, RandomSymbolsInJunkDecodeToTheirDigits) {
       const std::string where = "seed " + std::to_string(seed) + " trial " + std::to_string(trial) +
                                 " digits " + symbol.digits + " module " + std::to_string(m) +
                                 (mirrored ? " mirrored" : "");
-      ASSERT_TRUE(decodeRow(row.data(), width, 15, mirrored, output.data())) << where;
+      ASSERT_TRUE(decodeRow(row.data(), width, kAllFormats, mirrored, output.data())) << where;
       EXPECT_EQ(output[0], symbol.format) << where;
       EXPECT_EQ(output[1], leftX) << where;
       EXPECT_EQ(output[2], rightX) << where;

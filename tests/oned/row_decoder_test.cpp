@@ -45,7 +45,7 @@ TEST(DecodeRow, UpcAIsReportedAsUpcAWheneverItIsWanted) {
   const RowResult asEan13 = decode(row, kFormatEan13);
   EXPECT_TRUE(asEan13.found);
   EXPECT_EQ(asEan13.output, result({1, 33, 217, 0, 3, 6, 0, 0, 0, 2, 9, 1, 4, 5, 2, 2}));
-  for (int32_t formats : {2, 3, 15}) {
+  for (int32_t formats : {2, 3, kAllFormats}) {
     const RowResult asUpcA = decode(row, formats);
     EXPECT_TRUE(asUpcA.found) << formats;
     EXPECT_EQ(asUpcA.output, result({2, 33, 217, 3, 6, 0, 0, 0, 2, 9, 1, 4, 5, 2, 2, 2}))
@@ -67,7 +67,7 @@ TEST(DecodeRow, Ean13WithAnotherFirstDigitNeedsTheEan13Bit) {
 
 TEST(DecodeRow, Ean8AndUpcEFillTheUnusedSlotsWithZeros) {
   Row ean8 = drawUpcEanRow(UpcEanSymbology::kEan8, kEan8);
-  for (int32_t formats : {4, 5, 7, 15}) {
+  for (int32_t formats : {4, 5, 7, kAllFormats}) {
     const RowResult r = decode(ean8, formats);
     EXPECT_TRUE(r.found) << formats;
     EXPECT_EQ(r.output, result({4, 33, 161, 9, 6, 3, 8, 5, 0, 7, 4, 0, 0, 0, 0, 0})) << formats;
@@ -75,7 +75,7 @@ TEST(DecodeRow, Ean8AndUpcEFillTheUnusedSlotsWithZeros) {
   for (int32_t formats : {1, 8}) EXPECT_FALSE(decode(ean8, formats).found) << formats;
 
   Row upcE = drawUpcEanRow(UpcEanSymbology::kUpcE, kUpcE);
-  for (int32_t formats : {8, 15}) {
+  for (int32_t formats : {8, kAllFormats}) {
     const RowResult r = decode(upcE, formats);
     EXPECT_TRUE(r.found) << formats;
     EXPECT_EQ(r.output, result({8, 33, 126, 0, 1, 2, 3, 4, 5, 6, 5, 0, 0, 0, 0, 0})) << formats;
@@ -91,7 +91,7 @@ TEST(DecodeRow, MirroredRowDecodesOnlyWithTryReverseAndStaysMirrored) {
   const Output digits = {5, 9, 0, 1, 2, 3, 4, 1, 2, 3, 4, 5, 7};
 
   Row row = forward;
-  const RowResult f = decode(row, 15, true);
+  const RowResult f = decode(row, kAllFormats, true);
   EXPECT_TRUE(f.found);
   EXPECT_EQ(f.output[1], 33);
   EXPECT_EQ(f.output[2], 217);
@@ -100,12 +100,12 @@ TEST(DecodeRow, MirroredRowDecodesOnlyWithTryReverseAndStaysMirrored) {
   layout.mirrored = true;
   const Row mirrored = drawUpcEanRow(UpcEanSymbology::kEan13, kEan13, layout);
   row = mirrored;
-  const RowResult without = decode(row, 15, false);
+  const RowResult without = decode(row, kAllFormats, false);
   EXPECT_FALSE(without.found);
   EXPECT_EQ(without.output, Output(20, kUnwritten));
   EXPECT_EQ(row, mirrored);
 
-  const RowResult with = decode(row, 15, true);
+  const RowResult with = decode(row, kAllFormats, true);
   EXPECT_TRUE(with.found);
   Output expected = {1, 237, 53};
   expected.insert(expected.end(), digits.begin(), digits.end());
@@ -117,12 +117,12 @@ TEST(DecodeRow, MirroredRowDecodesOnlyWithTryReverseAndStaysMirrored) {
 TEST(DecodeRow, FailedSecondPassWritesNothing) {
   Row row(101, 0);
   row[50] = 1;
-  const RowResult r = decode(row, 15, true);
+  const RowResult r = decode(row, kAllFormats, true);
   EXPECT_FALSE(r.found);
   EXPECT_EQ(r.output, Output(20, kUnwritten));
   EXPECT_EQ(row[50], 1);  // odd width: the middle pixel stays
   Row empty;
-  EXPECT_FALSE(decode(empty, 15, true).found);
+  EXPECT_FALSE(decode(empty, kAllFormats, true).found);
 }
 
 TEST(DecodeRow, LeadingQuietZoneIsAsWideAsTheStartGuard) {
@@ -136,10 +136,10 @@ TEST(DecodeRow, LeadingQuietZoneIsAsWideAsTheStartGuard) {
   // The start guard [30, 36) needs [24, 30) white.
   Row row = drawUpcEanRow(UpcEanSymbology::kEan13, kEan13);
   row[24] = 1;
-  EXPECT_FALSE(decode(row, 15).found);
+  EXPECT_FALSE(decode(row, kAllFormats).found);
   row[24] = 0;
   row[23] = 1;
-  const RowResult skippedNothing = decode(row, 15);
+  const RowResult skippedNothing = decode(row, kAllFormats);
   EXPECT_TRUE(skippedNothing.found);
   EXPECT_EQ(skippedNothing.output[1], 33);
 }
@@ -151,7 +151,7 @@ TEST(DecodeRow, TheLeftmostDecodableSymbolWins) {
   const Row second = drawUpcEanRow(UpcEanSymbology::kEan8, kEan8, layout);
   const int32_t offset = static_cast<int32_t>(row.size());
   row.insert(row.end(), second.begin(), second.end());
-  const RowResult both = decode(row, 15);
+  const RowResult both = decode(row, kAllFormats);
   EXPECT_TRUE(both.found);
   EXPECT_EQ(both.output[0], kFormatUpcE);
   const RowResult ean8 = decode(row, kFormatEan8);

@@ -95,8 +95,8 @@ TEST(FinderExactness, WordScanMatchesPixelScan) {
     std::mt19937 random(seed);
     const RandomMatrix m = randomMatrix(random);
     for (const bool dense : {false, true}) {
-      float fast[12];
-      float scalar[12];
+      float fast[kFinderResultFloats];
+      float scalar[kFinderResultFloats];
       for (int32_t i = 0; i < 12; ++i) fast[i] = scalar[i] = kSentinel;
       const bool fastFound = findFinderPatterns(m.width, m.height, m.words.data(), dense, fast);
       const bool scalarFound =

@@ -14,7 +14,7 @@ namespace kelbar {
 namespace {
 
 using fixture::FinderFrame;
-using Output = std::array<float, 12>;
+using Output = std::array<float, kFinderResultFloats>;
 
 // A value the finder never writes, so an untouched output shows.
 constexpr float kUnwritten = -12345.0f;

@@ -115,8 +115,8 @@ Verdict judgeScan(const Label& label, const FrameScan& scan, std::string* why) {
     }
     verdict = v;
   }
-  if (scan.hasQr) {
-    const QrGeometry& q = scan.qr;
+  for (const QrRead& read : scan.qrSymbols) {
+    const QrGeometry& q = read.geometry;
     const float centres[3][2] = {
         {q.topLeft.x, q.topLeft.y}, {q.topRight.x, q.topRight.y}, {q.bottomLeft.x, q.bottomLeft.y}};
     const Verdict v = judgeCentres(label, centres);

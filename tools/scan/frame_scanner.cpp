@@ -105,18 +105,10 @@ void sharpenFrame(std::vector<uint8_t>& pixels, int32_t width, int32_t height) {
 
 namespace {
 
-int32_t digitCount(int32_t format) {
-  switch (format) {
-    case kFormatEan13: return 13;
-    case kFormatUpcA: return 12;
-    default: return 8;
-  }
-}
-
 std::string readDigits(const int32_t* result) {
   std::string digits;
-  for (int32_t i = 0; i < digitCount(result[0]); ++i)
-    digits += static_cast<char>('0' + result[3 + i]);
+  for (int32_t i = 0; i < symbolDigitCount(result[kResultFormat]); ++i)
+    digits += static_cast<char>('0' + result[kResultDigits + i]);
   return digits;
 }
 
@@ -207,12 +199,12 @@ bool FrameScanner::scanLines(const Plane& plane, RowSource source, int32_t frame
   auto record = [&](const int32_t* result, int32_t y) -> Tally& {
     const std::string digits = readDigits(result);
     for (Tally& t : tallies) {
-      if (t.format == result[0] && t.digits == digits) {
+      if (t.format == result[kResultFormat] && t.digits == digits) {
         if (std::find(t.rows.begin(), t.rows.end(), y) == t.rows.end()) t.rows.push_back(y);
         return t;
       }
     }
-    tallies.push_back({result[0], digits, {y}});
+    tallies.push_back({result[kResultFormat], digits, {y}});
     return tallies.back();
   };
   auto scanLine = [&](int32_t y, int32_t* result) {
@@ -229,19 +221,19 @@ bool FrameScanner::scanLines(const Plane& plane, RowSource source, int32_t frame
     int32_t result[kRowDecodeResultSize];
     if (!scanLine(y, result)) continue;
     LinearRead read;
-    read.format = result[0];
+    read.format = result[kResultFormat];
     read.digits = readDigits(result);
     read.pass = plane.pass;
     read.source = source;
     read.line = y;
-    toFrame(plane.pass, frameWidth, result[1], y, &read.startX, &read.startY);
-    toFrame(plane.pass, frameWidth, result[2], y, &read.endX, &read.endY);
+    toFrame(plane.pass, frameWidth, result[kResultLeftX], y, &read.startX, &read.startY);
+    toFrame(plane.pass, frameWidth, result[kResultRightX], y, &read.endX, &read.endY);
 
     Tally* tally = &record(result, y);
     // Probe rows either side until enough of them agree. The distance grows with
     // the symbol's width: a line of printed text can hold a valid UPC-E over a few
     // pixels of height, a real symbol's bars are far taller than a sixth of its width.
-    const int32_t width = std::abs(result[2] - result[1]);
+    const int32_t width = std::abs(result[kResultRightX] - result[kResultLeftX]);
     const int32_t gap = std::max({1, options_.confirmGap, width / kConfirmWidthDivisor});
     // Only rows that far from this one count, also rows the scan itself read.
     auto agreeing = [&](const Tally& t) {
@@ -285,22 +277,21 @@ void FrameScanner::locateQr(const Plane& plane, int32_t frameWidth, FrameScan& o
 
 bool FrameScanner::locateQrOnce(const Plane& plane, bool dense, int32_t frameWidth,
                                 FrameScan& out) {
-  float found[12];
+  float found[kFinderResultFloats];
   if (!findFinderPatterns(plane.width, plane.height, matrix_.data(), dense, found)) return false;
-  FinderCentre centres[3];
-  for (int k = 0; k < 3; ++k) {
-    centres[k] = {found[4 * k], found[4 * k + 1], found[4 * k + 2], found[4 * k + 3]};
+  FinderCentre centres[kFinderResultCentres];
+  for (int32_t k = 0; k < kFinderResultCentres; ++k) {
+    const float* c = found + kFinderCentreFloats * k;
+    centres[k] = {c[kCentreX], c[kCentreY], c[kCentreModuleSize], c[kCentreConfirmations]};
     if (plane.pass.rotated) {
       // The point (x, y) of the turned copy is (frame width - y, x) of the frame.
-      centres[k].x = static_cast<float>(frameWidth) - found[4 * k + 1];
-      centres[k].y = found[4 * k];
+      centres[k].x = static_cast<float>(frameWidth) - c[kCentreY];
+      centres[k].y = c[kCentreX];
     }
   }
   QrGeometry geometry = describeQrSymbol(centres, options_.qrLimits);
   if (geometry.plausible || !options_.qrCheck) {
-    out.hasQr = true;
-    out.qr = geometry;
-    out.qrPass = plane.pass;
+    out.qrSymbols.push_back({geometry, plane.pass});
     return true;
   }
   out.rejectedQr.push_back(geometry);
@@ -319,14 +310,14 @@ FrameScan FrameScanner::scan(const GreyImage& frame) {
              (options_.rowBinarizer &&
               scanLines(plane, RowSource::kRowBinarizer, frame.width, out));
     };
-    if (options_.qr && !out.hasQr) locateQr(plane, frame.width, out);
+    if (options_.qr && out.qrSymbols.empty()) locateQr(plane, frame.width, out);
     // Retries stop at the first thing read, as the application stops at its first result.
     if (out.found()) return;
     const bool want1D = options_.formats != 0;
     if (want1D && scan1D()) return;
     // Turned a quarter turn, 1D rows cross vertical symbols, and the finder scan
     // meets other candidates when its upright pick was no symbol.
-    const bool retryQr = options_.qr && !out.hasQr && !out.rejectedQr.empty();
+    const bool retryQr = options_.qr && out.qrSymbols.empty() && !out.rejectedQr.empty();
     if (!options_.rotate || !(want1D || retryQr)) return;
     pass.rotated = true;
     preparePlane(frame, pass, plane);

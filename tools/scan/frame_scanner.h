@@ -8,18 +8,19 @@
 #include <string>
 #include <vector>
 
+#include "oned/upc_ean_reader.h"
 #include "tools/scan/grey_image.h"
 #include "tools/scan/qr_geometry.h"
 
 namespace kelbar::tools {
 
 struct ScanOptions {
-  int32_t formats = 15;      // FormatMask of the 1D formats wanted
-  bool qr = true;            // locate QR finder patterns
-  int32_t rows = 15;         // rows per pass, from the middle outward; 0 = every row
-  bool rotate = true;        // retry 1D on the frame turned a quarter turn
-  bool rowBinarizer = true;  // retry 1D with the row binarizer on luminance rows
-  bool denseQr = false;      // scan every third row for finder patterns
+  int32_t formats = kAllFormats;  // FormatMask of the 1D formats wanted
+  bool qr = true;                 // locate QR finder patterns
+  int32_t rows = 15;              // rows per pass, from the middle outward; 0 = every row
+  bool rotate = true;             // retry 1D on the frame turned a quarter turn
+  bool rowBinarizer = true;       // retry 1D with the row binarizer on luminance rows
+  bool denseQr = false;           // scan every third row for finder patterns
   // Safeguards.
   int32_t confirmRows = 2;  // rows that must give the same digits (1 = take the first read)
   int32_t confirmGap = 3;   // pixels between the read row and the rows probed to confirm it
@@ -58,13 +59,16 @@ struct ScannedLine {
   int32_t line;  // a frame row, or (rotated) the frame column width - 1 - line
 };
 
+struct QrRead {
+  QrGeometry geometry;  // the three finder centres, in frame pixels
+  PassKind pass;
+};
+
 struct FrameScan {
   std::vector<LinearRead> symbols;      // confirmed 1D reads (at most one)
   std::vector<LinearRead> unconfirmed;  // reads no second row agreed with
-  bool hasQr = false;
-  QrGeometry qr;
-  PassKind qrPass;
-  std::vector<QrGeometry> rejectedQr;  // triples the shape check turned down
+  std::vector<QrRead> qrSymbols;        // finder triples that passed the shape check
+  std::vector<QrGeometry> rejectedQr;   // triples the shape check turned down
   std::vector<ScannedLine> lines;
   int32_t dynamicRange =
       -1;  // luminance spread between the 1st and 99th percentile, -1 when not needed
@@ -72,7 +76,7 @@ struct FrameScan {
   float noise = -1;  // estimated noise sigma in grey levels, -1 when not needed
   bool smoothTried = false;
   bool sharpenTried = false;
-  bool found() const { return !symbols.empty() || hasQr; }
+  bool found() const { return !symbols.empty() || !qrSymbols.empty(); }
 };
 
 const char* formatName(int32_t format);

@@ -81,8 +81,8 @@ RgbImage drawOverlay(const GreyImage& frame, const FrameScan& scan, FrameScanner
   PassKind shown;
   if (!scan.symbols.empty()) {
     shown = scan.symbols.front().pass;
-  } else if (scan.hasQr) {
-    shown = scan.qrPass;
+  } else if (!scan.qrSymbols.empty()) {
+    shown = scan.qrSymbols.front().pass;
   }
   const GreyImage binarized = scanner.binarizedView(frame, shown);
   RgbImage image;
@@ -112,7 +112,7 @@ RgbImage drawOverlay(const GreyImage& frame, const FrameScan& scan, FrameScanner
     canvas.cross(r.startX, r.startY, 8, kSymbol);
   }
   for (const QrGeometry& q : scan.rejectedQr) drawFinders(canvas, q, kRejected);
-  if (scan.hasQr) drawFinders(canvas, scan.qr, kFinder);
+  for (const QrRead& read : scan.qrSymbols) drawFinders(canvas, read.geometry, kFinder);
   return image;
 }
 

@@ -55,6 +55,12 @@ std::string qrJson(const QrGeometry& q) {
   return out + "}";
 }
 
+std::string qrReadJson(const QrRead& r) {
+  std::string out = qrJson(r.geometry);
+  out.pop_back();
+  return out + ", \"pass\": " + quoted(passName(r.pass, RowSource::kBlockBinarizer)) + "}";
+}
+
 std::string readJson(const LinearRead& r) {
   return "{\"format\": " + quoted(formatName(r.format)) + ", \"digits\": " + quoted(r.digits) +
          ", \"pass\": " + quoted(passName(r.pass, r.source)) + ", \"start\": [" +
@@ -84,8 +90,8 @@ std::string describePlain(const std::string& file, const FrameScan& scan) {
         << r.startY << ") to (" << r.endX << ", " << r.endY << "), " << passName(r.pass, r.source)
         << ", " << r.agreeingRows << " rows agree;";
   }
-  if (scan.hasQr) {
-    const QrGeometry& q = scan.qr;
+  for (const QrRead& read : scan.qrSymbols) {
+    const QrGeometry& q = read.geometry;
     out << " QR finder patterns top-left " << centrePlain(q.topLeft) << " top-right "
         << centrePlain(q.topRight) << " bottom-left " << centrePlain(q.bottomLeft) << ", module "
         << number(q.moduleSize) << " px, " << q.dimension << " x " << q.dimension
@@ -114,7 +120,7 @@ std::string describeJson(const std::string& file, int32_t width, int32_t height,
          ", \"height\": " + std::to_string(height) +
          ", \"found\": " + (scan.found() ? "true" : "false") +
          ", \"symbols\": " + jsonList(scan.symbols, readJson) +
-         ", \"qr\": " + (scan.hasQr ? qrJson(scan.qr) : "null") +
+         ", \"qrSymbols\": " + jsonList(scan.qrSymbols, qrReadJson) +
          ", \"unconfirmed\": " + jsonList(scan.unconfirmed, readJson) +
          ", \"rejectedQr\": " + jsonList(scan.rejectedQr, qrJson) +
          ", \"rowsRead\": " + std::to_string(scan.lines.size()) +

@@ -4,6 +4,7 @@
 #include "binarizer/binarizer.h"
 #include "binarizer/block_grid.h"
 #include "common/bit_matrix.h"
+#include "common/simd.h"
 
 namespace kelbar {
 
@@ -46,7 +47,7 @@ void binarizeEntireImageScalar(int32_t width, int32_t height, const uint8_t* lum
   }
 }
 
-#if !defined(__SSE2__) && !defined(__ARM_NEON)
+#if defined(KELBAR_SIMD_NONE)
 void binarizeEntireImage(int32_t width, int32_t height, const uint8_t* luminances,
                          uint8_t* blockScratch, int32_t* matrix) {
   binarizeEntireImageScalar(width, height, luminances, blockScratch, matrix);

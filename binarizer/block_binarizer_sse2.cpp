@@ -1,4 +1,5 @@
-#if defined(__SSE2__)
+#include "common/simd.h"
+#if defined(KELBAR_SIMD_SSE2)
 #include <emmintrin.h>
 
 #include "binarizer/binarizer.h"

@@ -1,4 +1,5 @@
-#if defined(__ARM_NEON) && !defined(__SSE2__)
+#include "common/simd.h"
+#if defined(KELBAR_SIMD_NEON)
 #include <arm_neon.h>
 
 #include "binarizer/binarizer.h"

@@ -3,16 +3,17 @@
 // time with SSE2 or NEON, pixel by pixel elsewhere, with the exact shortcuts. A
 // type of its own on every target, so that the decoder's two instantiations
 // exist side by side.
+#include "common/simd.h"
 #include "oned/bit_row_pixel_runs.h"
 
-#if defined(__SSE2__)
+#if defined(KELBAR_SIMD_SSE2)
 #include "oned/bit_row_runs_sse2.h"
 namespace kelbar {
 struct BitRowFastRuns : BitRowSse2Runs {
   static constexpr bool kExactShortcuts = true;
 };
 }  // namespace kelbar
-#elif defined(__ARM_NEON)
+#elif defined(KELBAR_SIMD_NEON)
 #include "oned/bit_row_runs_neon.h"
 namespace kelbar {
 struct BitRowFastRuns : BitRowNeonRuns {

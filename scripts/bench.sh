@@ -13,7 +13,7 @@ cd "$root"
 dir="$root/build/bench"
 mkdir -p "$dir"
 cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=Release -DKELBAR_BUILD_BENCH=ON \
-  -DKELBAR_BUILD_TESTS=OFF -DKELBAR_BUILD_TOOLS=OFF >"$dir.configure.log" 2>&1 ||
+  -DKELBAR_BUILD_TESTS=OFF -DKELBAR_BUILD_TOOLS=ON >"$dir.configure.log" 2>&1 ||
   { cat "$dir.configure.log"; exit 1; }
 cmake --build "$dir" --target kelbar-bench -j "${JOBS:-$(nproc)}"
 

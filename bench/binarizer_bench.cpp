@@ -20,12 +20,6 @@ namespace bench {
 
 namespace {
 
-constexpr FrameSize kGoalSize = {1280, 720};  // the size the goals are set at
-
-bool isGoalSize(FrameSize size) {
-  return size.width == kGoalSize.width && size.height == kGoalSize.height;
-}
-
 void setFrameBytes(benchmark::State& state, FrameSize size) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * size.width * size.height);
 }

@@ -5,8 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "binarizer/binarizer.h"
-#include "common/bit_matrix.h"
 #include "frames.h"
 #include "qrcode/finder_pattern_finder.h"
 #include "ratios.h"
@@ -16,31 +14,13 @@ namespace bench {
 
 namespace {
 
-constexpr FrameSize kGoalSize = {1280, 720};
-
-struct BinarizedFrame {
-  FrameSize size;
-  std::vector<int32_t> matrix;
-};
-
-// The frame as the application hands it to the finder: block binarized.
-BinarizedFrame binarizedFrame(FrameContent content, FrameSize size) {
-  const Frame frame = makeFrame(content, size);
-  BinarizedFrame binarized{
-      size, std::vector<int32_t>(static_cast<size_t>(matrixRowWords(size.width)) * size.height)};
-  std::vector<uint8_t> scratch(static_cast<size_t>(size.width >> 3) * (size.height >> 3));
-  binarizeEntireImage(size.width, size.height, frame.pixels.data(), scratch.data(),
-                      binarized.matrix.data());
-  return binarized;
-}
-
 template <bool (*kFind)(int32_t, int32_t, const int32_t*, bool, float*)>
 void findPatterns(benchmark::State& state, FrameContent content, FrameSize size) {
-  const BinarizedFrame frame = binarizedFrame(content, size);
+  const std::vector<int32_t> matrix = blockBinarized(makeFrame(content, size));
   float output[kFinderResultFloats];
   bool found = false;
   for (auto _ : state) {
-    found = kFind(size.width, size.height, frame.matrix.data(), false, output);
+    found = kFind(size.width, size.height, matrix.data(), false, output);
     benchmark::DoNotOptimize(found);
     benchmark::DoNotOptimize(output);
   }
@@ -50,7 +30,7 @@ void findPatterns(benchmark::State& state, FrameContent content, FrameSize size)
 bool registerFinderBenchmarks() {
   for (const FrameSize size : kFrameSizes) {
     const std::string at = "/" + sizeName(size);
-    const bool goals = size.width == kGoalSize.width && size.height == kGoalSize.height;
+    const bool goals = isGoalSize(size);
     for (const FrameContent content : {FrameContent::kQr, FrameContent::kRandom}) {
       const std::string on = "/" + std::string(contentName(content)) + at;
       benchmark::RegisterBenchmark(("findFinderPatterns" + on).c_str(),

@@ -5,6 +5,9 @@
 #include <cstdlib>
 #include <random>
 
+#include "binarizer/binarizer.h"
+#include "common/bit_matrix.h"
+
 namespace kelbar {
 namespace bench {
 
@@ -142,6 +145,14 @@ Frame makeFrame(FrameContent content, FrameSize size) {
     }
   }
   return photograph(size, ink, random);
+}
+
+std::vector<int32_t> blockBinarized(const Frame& frame) {
+  std::vector<uint8_t> scratch(static_cast<size_t>(frame.width >> 3) * (frame.height >> 3));
+  std::vector<int32_t> matrix(static_cast<size_t>(matrixRowWords(frame.width)) * frame.height);
+  binarizeEntireImage(frame.width, frame.height, frame.pixels.data(), scratch.data(),
+                      matrix.data());
+  return matrix;
 }
 
 }  // namespace bench

@@ -18,6 +18,13 @@ struct FrameSize {
 // The frame sizes every frame benchmark runs at.
 inline constexpr FrameSize kFrameSizes[] = {{640, 480}, {1280, 720}, {1920, 1080}};
 
+// The size the goals are set at.
+inline constexpr FrameSize kGoalSize = {1280, 720};
+
+inline bool isGoalSize(FrameSize size) {
+  return size.width == kGoalSize.width && size.height == kGoalSize.height;
+}
+
 struct Frame {
   int32_t width = 0;
   int32_t height = 0;
@@ -33,6 +40,10 @@ std::string sizeName(FrameSize size);
 // The symbol (or texture) under uneven light, slightly blurred, with sensor
 // noise; the same frame for the same arguments.
 Frame makeFrame(FrameContent content, FrameSize size);
+
+// The frame block binarized, as the application hands it to the finder and
+// the row fetches: a PackedBitMatrix of matrixRowWords(width) words a row.
+std::vector<int32_t> blockBinarized(const Frame& frame);
 
 }  // namespace bench
 }  // namespace kelbar

@@ -14,16 +14,14 @@
 #include <vector>
 
 #include "frames.h"
+#include "linear_path_options.h"
 #include "ratios.h"
 #include "tests/oned/upc_ean_row_generator.h"
-#include "tools/scan/frame_scanner.h"
 
 namespace kelbar {
 namespace bench {
 
 namespace {
-
-constexpr FrameSize kGoalSize = {1280, 720};
 
 struct LabelledFrame {
   Frame frame;
@@ -153,20 +151,6 @@ void reportReads(benchmark::State& state, int32_t reads, size_t frames) {
   state.counters["frames"] = static_cast<double>(frames);
 }
 
-// The scanner itself, held to its upright 1D pass: the frame block binarized,
-// rows from the middle outward, decodeRow in all formats with the mirrored
-// retry, and a read kept once a second row agrees; no QR search and no retries.
-tools::ScanOptions linearPathOptions() {
-  tools::ScanOptions options;
-  options.qr = false;
-  options.rotate = false;
-  options.rowBinarizer = false;
-  options.stretchBelow = 0;
-  options.denoiseAbove = 0;
-  options.sharpen = false;
-  return options;
-}
-
 void scanWithPath(benchmark::State& state, FrameSize size, bool wholeSet) {
   std::vector<LabelledFrame> frames = framesFor(size, wholeSet);
   std::vector<tools::GreyImage> images(frames.size());
@@ -206,7 +190,7 @@ void scanWithZbar(benchmark::State& state, FrameSize size, bool wholeSet, bool r
 
 bool registerLinearFrameBenchmarks() {
   for (const FrameSize size : kFrameSizes) {
-    const bool goals = size.width == kGoalSize.width && size.height == kGoalSize.height;
+    const bool goals = isGoalSize(size);
     for (const bool wholeSet : {false, true}) {
       const std::string on = std::string(wholeSet ? "/set" : "/barcode") + "/" + sizeName(size);
       benchmark::RegisterBenchmark(("linearFramePath" + on).c_str(), scanWithPath, size, wholeSet);

@@ -3,78 +3,17 @@
 // camera frame without a symbol, and a row of random bars.
 #include <benchmark/benchmark.h>
 
-#include <random>
 #include <string>
 #include <vector>
 
-#include "binarizer/binarizer.h"
-#include "common/bit_access.h"
-#include "common/bit_matrix.h"
-#include "frames.h"
 #include "oned/upc_ean_reader.h"
 #include "ratios.h"
-#include "tests/oned/upc_ean_row_generator.h"
+#include "rows.h"
 
 namespace kelbar {
 namespace bench {
 
 namespace {
-
-constexpr int32_t kRowWidth = 640;
-constexpr int32_t kAllFormats = kFormatEan13 | kFormatUpcA | kFormatEan8 | kFormatUpcE;
-
-enum class RowContent { kEan13, kNoSymbol, kRandomBars };
-
-const char* rowName(RowContent content) {
-  switch (content) {
-    case RowContent::kEan13: return "ean13";
-    case RowContent::kNoSymbol: return "nosymbol";
-    case RowContent::kRandomBars: return "randombars";
-  }
-  return "?";
-}
-
-// A row of the 640 x 480 barcode frame, block binarized as the scanner sees it.
-std::vector<uint8_t> binarizedFrameRow(int32_t y) {
-  const FrameSize size = {kRowWidth, 480};
-  const Frame frame = makeFrame(FrameContent::kBarcode, size);
-  std::vector<uint8_t> scratch(static_cast<size_t>(size.width >> 3) * (size.height >> 3));
-  std::vector<int32_t> matrix(static_cast<size_t>(matrixRowWords(size.width)) * size.height);
-  binarizeEntireImage(size.width, size.height, frame.pixels.data(), scratch.data(), matrix.data());
-  std::vector<uint8_t> row(kRowWidth);
-  getMatrixRow(matrix.data(), size.width, y, row.data());
-  return row;
-}
-
-std::vector<uint8_t> makeRow(RowContent content) {
-  if (content == RowContent::kEan13) {
-    UpcEanRowLayout layout;
-    layout.moduleWidth = 4;
-    layout.quietBefore = 130;
-    layout.quietAfter = 0;
-    std::vector<uint8_t> row = drawUpcEanRow(UpcEanSymbology::kEan13, "590123412345", layout);
-    row.resize(kRowWidth, 0);
-    return row;
-  }
-  // The paper above the symbol, with the shading and noise of the frame.
-  if (content == RowContent::kNoSymbol) return binarizedFrameRow(60);
-  // Bars and spaces of 1 to 8 pixels.
-  std::vector<uint8_t> row;
-  std::mt19937 random(640);
-  uint8_t colour = 1;
-  while (static_cast<int32_t>(row.size()) < kRowWidth) {
-    row.insert(row.end(), 1 + random() % 8, colour);
-    colour ^= 1;
-  }
-  row.resize(kRowWidth);
-  return row;
-}
-
-int32_t edgesOf(const std::vector<uint8_t>& row) {
-  int32_t edges = 0;
-  for (size_t x = 1; x < row.size(); ++x) edges += (row[x] != 0) != (row[x - 1] != 0) ? 1 : 0;
-  return edges;
-}
 
 // Every call sees the same row: with tryReverse the decoder mirrors it in place,
 // so each call starts from a fresh copy (the copy is timed in both variants).
@@ -96,8 +35,7 @@ void decodeOneRow(benchmark::State& state, RowContent content) {
 }
 
 bool registerRowDecodingBenchmarks() {
-  for (const RowContent content :
-       {RowContent::kEan13, RowContent::kNoSymbol, RowContent::kRandomBars}) {
+  for (const RowContent content : kRowContents) {
     const std::string on = "/" + std::string(rowName(content));
     benchmark::RegisterBenchmark(("decodeRow" + on).c_str(), decodeOneRow<decodeRow>, content);
     benchmark::RegisterBenchmark(("decodeRowScalar" + on).c_str(), decodeOneRow<decodeRowScalar>,

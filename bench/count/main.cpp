@@ -20,6 +20,9 @@
 #include "oned/upc_ean_reader.h"
 #include "qrcode/finder_pattern_finder.h"
 #include "rows.h"
+#ifdef KELBAR_COUNT_SCANNED_RUNS
+#include "scanned_runs.h"
+#endif
 #include "tools/scan/frame_scanner.h"
 
 namespace kelbar {
@@ -27,7 +30,10 @@ namespace bench {
 
 namespace {
 
-constexpr int32_t kAllFormats = kFormatEan13 | kFormatUpcA | kFormatEan8 | kFormatUpcE;
+// Spelled out rather than taken from the library's headers, so that trees from
+// before those names were given still build.
+constexpr int32_t kEveryFormat = kFormatEan13 | kFormatUpcA | kFormatEan8 | kFormatUpcE;
+constexpr int32_t kFinderOutputFloats = 12;
 
 // Each frame drawn once, on first use (drawing is slow under emulation).
 class Frames {
@@ -84,12 +90,19 @@ void countFrameKernels(CountedCalls& counts, Frames& frames, FrameSize size) {
     const std::string name = "findFinderPatterns/" + std::string(contentName(content)) + at;
     if (!counts.wanted(name)) continue;
     const std::vector<int32_t> matrix = blockBinarized(frames.frame(content, size));
-    float output[12];
+    float output[kFinderOutputFloats];
     const int32_t w = size.width, h = size.height;
     counts.count(name, Variant::kFast,
                  [&] { findFinderPatterns(w, h, matrix.data(), false, output); });
     counts.count(name, Variant::kScalar,
                  [&] { findFinderPatternsScalar(w, h, matrix.data(), false, output); });
+#ifdef KELBAR_COUNT_SCANNED_RUNS
+    // Only measuring the runs of the rows the scan measures: its floor.
+    const std::string floor = "finderScannedRuns/" + std::string(contentName(content)) + at;
+    const std::vector<int32_t> rows = scannedRows(matrix.data(), w, h);
+    RunTally tally;
+    counts.count(floor, Variant::kFast, [&] { tally = measureRuns(matrix.data(), w, rows); });
+#endif
   }
 
   // The middle row of the barcode frame, as the scanner's row-binarizer retry reads it.
@@ -141,11 +154,11 @@ void countRowDecoders(CountedCalls& counts) {
     // With tryReverse the decoder mirrors the row in place: a fresh copy each call.
     const auto fresh = [&] { work = row; };
     counts.count(
-        name, Variant::kFast, [&] { decodeRow(work.data(), kRowWidth, kAllFormats, true, output); },
-        fresh);
+        name, Variant::kFast,
+        [&] { decodeRow(work.data(), kRowWidth, kEveryFormat, true, output); }, fresh);
     counts.count(
         name, Variant::kScalar,
-        [&] { decodeRowScalar(work.data(), kRowWidth, kAllFormats, true, output); }, fresh);
+        [&] { decodeRowScalar(work.data(), kRowWidth, kEveryFormat, true, output); }, fresh);
   }
 }
 

@@ -185,8 +185,32 @@ bool selectThree(CandidateTable* table, float* output) {
   return true;
 }
 
-template <typename Runs>
-bool findWith(int32_t width, int32_t height, const int32_t* bits, bool denseScan, float* output) {
+// What the scan notes of each row it measures: nothing, or, for
+// finderScanRows, the row (the first `capacity` are kept, all are counted).
+struct NoRowLog {
+  void add(int64_t) {}
+};
+
+struct RowLog {
+  int32_t* rows;
+  int32_t capacity;
+  int32_t count;
+  void add(int64_t y) {
+    if (count < capacity) rows[count] = static_cast<int32_t>(y);
+    ++count;
+  }
+};
+
+// For finderScanRows: pixel by pixel with the ratio screen, which turns down
+// nothing the ratio test passes, so the same rows, in a scan of its own that
+// leaves the two forms compiled as they are without it.
+struct LoggedRowRuns : PixelRowRuns {
+  static constexpr bool kScreenRatios = true;
+};
+
+template <typename Runs, typename Log>
+bool findWith(int32_t width, int32_t height, const int32_t* bits, bool denseScan, float* output,
+              Log* log) {
   const RowSampling sampling = initialRowSampling(height, denseScan);
   if (sampling.firstRow >= height) return false;
   // Without a pixel to read no centre can be found.
@@ -199,6 +223,7 @@ bool findWith(int32_t width, int32_t height, const int32_t* bits, bool denseScan
   scan.y = sampling.firstRow;
   scan.rowStep = sampling.rowStep;
   do {
+    log->add(scan.y);
     scanRow<Runs>(&scan);
     scan.y += scan.rowStep;
   } while (scan.y < height && !scan.searchDone);
@@ -209,12 +234,22 @@ bool findWith(int32_t width, int32_t height, const int32_t* bits, bool denseScan
 
 bool findFinderPatternsScalar(int32_t width, int32_t height, const int32_t* bits, bool denseScan,
                               float* output) {
-  return findWith<PixelRowRuns>(width, height, bits, denseScan, output);
+  NoRowLog none;
+  return findWith<PixelRowRuns>(width, height, bits, denseScan, output, &none);
 }
 
 bool findFinderPatterns(int32_t width, int32_t height, const int32_t* bits, bool denseScan,
                         float* output) {
-  return findWith<PackedRowRuns>(width, height, bits, denseScan, output);
+  NoRowLog none;
+  return findWith<PackedRowRuns>(width, height, bits, denseScan, output, &none);
+}
+
+int32_t finderScanRows(int32_t width, int32_t height, const int32_t* bits, bool denseScan,
+                       int32_t* rows, int32_t capacity) {
+  RowLog log = {rows, capacity, 0};
+  float output[kFinderResultFloats];
+  findWith<LoggedRowRuns>(width, height, bits, denseScan, output, &log);
+  return log.count;
 }
 
 }  // namespace kelbar

@@ -26,4 +26,10 @@ bool findFinderPatterns(int32_t width, int32_t height, const int32_t* bits, bool
 bool findFinderPatternsScalar(int32_t width, int32_t height, const int32_t* bits, bool denseScan,
                               float* output);
 
+// The rows the scan measures, in scan order (the same for both forms): writes
+// the first `capacity` into rows[] and returns how many there are. For the
+// benchmarks, which compare the scan with measuring only those rows' runs.
+int32_t finderScanRows(int32_t width, int32_t height, const int32_t* bits, bool denseScan,
+                       int32_t* rows, int32_t capacity);
+
 }  // namespace kelbar

@@ -8,6 +8,7 @@
 #include "frames.h"
 #include "qrcode/finder_pattern_finder.h"
 #include "ratios.h"
+#include "scanned_runs.h"
 
 namespace kelbar {
 namespace bench {
@@ -27,6 +28,19 @@ void findPatterns(benchmark::State& state, FrameContent content, FrameSize size)
   state.counters["found"] = found ? 1 : 0;
 }
 
+// Only measuring the runs of the rows the scan measures: the floor of its cost.
+void measureScannedRuns(benchmark::State& state, FrameContent content, FrameSize size) {
+  const std::vector<int32_t> matrix = blockBinarized(makeFrame(content, size));
+  const std::vector<int32_t> rows = scannedRows(matrix.data(), size.width, size.height);
+  RunTally tally;
+  for (auto _ : state) {
+    tally = measureRuns(matrix.data(), size.width, rows);
+    benchmark::DoNotOptimize(tally);
+  }
+  state.counters["rows"] = static_cast<double>(rows.size());
+  state.counters["runs"] = static_cast<double>(tally.runs);
+}
+
 bool registerFinderBenchmarks() {
   for (const FrameSize size : kFrameSizes) {
     const std::string at = "/" + sizeName(size);
@@ -37,12 +51,18 @@ bool registerFinderBenchmarks() {
                                    findPatterns<findFinderPatterns>, content, size);
       benchmark::RegisterBenchmark(("findFinderPatternsScalar" + on).c_str(),
                                    findPatterns<findFinderPatternsScalar>, content, size);
+      benchmark::RegisterBenchmark(("finderScannedRuns" + on).c_str(), measureScannedRuns, content,
+                                   size);
       const double atLeast = goals && content == FrameContent::kQr ? 4 : 0;
       registerRatio({"findFinderPatternsScalar / findFinderPatterns" + on,
                      "findFinderPatternsScalar" + on, "findFinderPatterns" + on, 0, atLeast});
+      const bool random = content == FrameContent::kRandom;
+      registerRatio({"findFinderPatterns / measuring its rows' runs" + on,
+                     "findFinderPatterns" + on, "finderScannedRuns" + on,
+                     goals && random ? 2.0 : 0});
     }
     registerRatio({"findFinderPatterns random / qr" + at, "findFinderPatterns/random" + at,
-                   "findFinderPatterns/qr" + at, goals ? 2.0 : 0});
+                   "findFinderPatterns/qr" + at});
   }
   return true;
 }

@@ -34,6 +34,16 @@ void decodeOneRow(benchmark::State& state, RowContent content) {
   state.counters["edges"] = edgesOf(row);
 }
 
+// Scalar / fast at least 5 on random bars and 3 on the blank row.
+double goalOf(RowContent content) {
+  switch (content) {
+    case RowContent::kEan13: return 0;
+    case RowContent::kNoSymbol: return 3;
+    case RowContent::kRandomBars: return 5;
+  }
+  return 0;
+}
+
 bool registerRowDecodingBenchmarks() {
   for (const RowContent content : kRowContents) {
     const std::string on = "/" + std::string(rowName(content));
@@ -41,7 +51,7 @@ bool registerRowDecodingBenchmarks() {
     benchmark::RegisterBenchmark(("decodeRowScalar" + on).c_str(), decodeOneRow<decodeRowScalar>,
                                  content);
     registerRatio({"decodeRowScalar / decodeRow" + on, "decodeRowScalar" + on, "decodeRow" + on, 0,
-                   content == RowContent::kEan13 ? 0.0 : 3.0});
+                   goalOf(content)});
   }
   return true;
 }

@@ -101,6 +101,7 @@ const char* contentName(FrameContent content) {
     case FrameContent::kBarcode: return "barcode";
     case FrameContent::kQr: return "qr";
     case FrameContent::kRandom: return "random";
+    case FrameContent::kBlank: return "blank";
   }
   return "?";
 }
@@ -131,7 +132,7 @@ Frame makeFrame(FrameContent content, FrameSize size) {
         }
       }
     }
-  } else {
+  } else if (content == FrameContent::kQr) {
     // The symbol over 60% of the height, centred.
     const std::vector<uint8_t> modules = qrModules(random);
     const int32_t moduleSize = std::max(1, size.height * 6 / 10 / 29);

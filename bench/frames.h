@@ -1,6 +1,7 @@
 #pragma once
 // Camera-like luminance frames for the benchmarks, drawn in the process from
-// fixed seeds: an EAN-13 symbol, a QR-like symbol, and fine random texture.
+// fixed seeds: an EAN-13 symbol, a QR-like symbol, fine random texture, and
+// blank paper.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -8,7 +9,7 @@
 namespace kelbar {
 namespace bench {
 
-enum class FrameContent { kBarcode, kQr, kRandom };
+enum class FrameContent { kBarcode, kQr, kRandom, kBlank };
 
 struct FrameSize {
   int32_t width;
@@ -31,7 +32,7 @@ struct Frame {
   std::vector<uint8_t> pixels;  // width * height luminance bytes, row after row
 };
 
-// "barcode", "qr" or "random".
+// "barcode", "qr", "random" or "blank".
 const char* contentName(FrameContent content);
 
 // "1280x720".

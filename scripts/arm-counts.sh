@@ -13,9 +13,11 @@
 #              gets the builds); the frames and this counter come from this checkout
 #   --raw      "abi<TAB>name<TAB>fast|scalar<TAB>instructions" lines, for diffs
 # Names: memcpy/SIZE, copyRotated/SIZE, binarizeEntireImage/{barcode,qr,random}/SIZE,
-# findFinderPatterns/{qr,random}/SIZE, binarizeRow/barcode/SIZE, getMatrixRow/SIZE,
-# getMatrixColumn/SIZE, linearFramePath/{barcode,random}/SIZE (the scanner's
-# upright 1D pass), decodeRow/{ean13,nosymbol,randombars}.
+# findFinderPatterns/{qr,random}/SIZE, finderScannedRuns/{qr,random}/SIZE (only
+# measuring the runs of the rows the finder scans), binarizeRow/barcode/SIZE,
+# getMatrixRow/SIZE, getMatrixColumn/SIZE, linearFramePath/barcode/SIZE (the
+# scanner's upright 1D pass), wholeLinearPath/{random,blank}/SIZE (its 1D pass
+# and every retry), decodeRow/{ean13,nosymbol,randombars}.
 # A first run builds kelbar-count for each ABI (Release, Debian's cross
 # toolchains) and the plugin; later runs rebuild what changed and take seconds.
 set -euo pipefail

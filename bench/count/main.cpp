@@ -129,17 +129,24 @@ void countFrameKernels(CountedCalls& counts, Frames& frames, FrameSize size) {
     }
   }
 
-  // The scanner's whole upright 1D pass, on a frame it reads and on one where
-  // every row is decoded in both directions and nothing is found.
-  for (const FrameContent content : {FrameContent::kBarcode, FrameContent::kRandom}) {
-    const std::string name = "linearFramePath/" + std::string(contentName(content)) + at;
+  // The scanner's upright 1D pass on the barcode frame it reads, and its whole
+  // 1D path (every retry) on frames without a symbol, where every pass runs.
+  const struct {
+    const char* path;
+    FrameContent content;
+    bool whole;
+  } paths[] = {{"linearFramePath/", FrameContent::kBarcode, false},
+               {"wholeLinearPath/", FrameContent::kRandom, true},
+               {"wholeLinearPath/", FrameContent::kBlank, true}};
+  for (const auto& p : paths) {
+    const std::string name = p.path + std::string(contentName(p.content)) + at;
     if (!counts.wanted(name)) continue;
-    const Frame& frame = frames.frame(content, size);
+    const Frame& frame = frames.frame(p.content, size);
     tools::GreyImage image;
     image.width = frame.width;
     image.height = frame.height;
     image.pixels = frame.pixels;
-    tools::FrameScanner scanner(linearPathOptions());
+    tools::FrameScanner scanner(p.whole ? wholeLinearPathOptions() : linearPathOptions());
     counts.count(name, Variant::kFast, [&] { scanner.scan(image); });
   }
 }

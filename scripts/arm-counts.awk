@@ -24,6 +24,9 @@ function figure(n) {
   return sprintf("%.2f M", n / 1e6)
 }
 
+# A goal's round figure: 450 k, 15 k.
+function round(n) { return n < 1e6 ? sprintf("%g k", n / 1e3) : sprintf("%g M", n / 1e6) }
+
 # Instructions of one call, the markers' and an empty call's subtracted; -1 if not counted.
 function net(a, name, variant,    key) {
   key = a SUBSEP name SUBSEP variant
@@ -43,7 +46,7 @@ function goal(name,    fast, slow, ok) {
   if (fast < 0) return "-"
   if (goalKind[name] == "atMost") {
     ok = fast <= goalValue[name]
-    return sprintf("<= %s: %s", figure(goalValue[name]), ok ? "met" : "MISSED")
+    return sprintf("<= %s: %s", round(goalValue[name]), ok ? "met" : "MISSED")
   }
   slow = net("aarch64", name, "scalar")
   ok = fast <= goalValue[name] * slow

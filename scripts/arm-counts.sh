@@ -5,13 +5,16 @@
 # 1920x1080; 640-pixel rows). Counts, unlike times, repeat exactly on a busy
 # machine. Prints a markdown table with the aarch64 goals marked met or MISSED.
 #
-# Usage: [JOBS=n] bash scripts/arm-counts.sh [--abi aarch64|armhf] [--tree DIR] [--raw] [REGEX]
+# Usage: [JOBS=n] bash scripts/arm-counts.sh [--abi aarch64|armhf] [--tree DIR] [--raw]
+#                                           [--profile] [REGEX]
 #   REGEX      count only the names it finds something in (extended regex), e.g.
 #              1280x720, 'copyRotated|binarizeEntireImage/qr', decodeRow/randombars
 #   --abi      one ABI only (default: both)
 #   --tree DIR count the workers of another checkout of the library (its build/
 #              gets the builds); the frames and this counter come from this checkout
 #   --raw      "abi<TAB>name<TAB>fast|scalar<TAB>instructions" lines, for diffs
+#   --profile  after the table, each call's instructions by the function each
+#              executed block starts in (slower: use a filter)
 # Names: memcpy/SIZE, copyRotated/SIZE, binarizeEntireImage/{barcode,qr,random}/SIZE,
 # findFinderPatterns/{qr,random}/SIZE, finderScannedRuns/{qr,random}/SIZE (only
 # measuring the runs of the rows the finder scans), binarizeRow/barcode/SIZE,
@@ -27,12 +30,14 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 tree=$root
 abis=()
 raw=0
+profile=0
 filter=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --abi) abis+=("$2"); shift 2 ;;
     --tree) tree=$(cd "$2" && pwd); shift 2 ;;
     --raw) raw=1; shift ;;
+    --profile) profile=1; shift ;;
     -*) echo "unknown option: $1" >&2; exit 2 ;;
     *) filter=$1; shift ;;
   esac
@@ -60,7 +65,9 @@ for abi in "${abis[@]}"; do
     { cat "$dir.configure.log"; exit 1; }
   cmake --build "$dir" --target kelbar-count -j "${JOBS:-6}" >"$dir.build.log" 2>&1 ||
     { cat "$dir.build.log"; exit 1; }
-  "$qemu" -L "/usr/$toolchain" -plugin "$plugin,out=$dir/counts.txt" \
+  options="out=$dir/counts.txt"
+  [ $profile = 0 ] || options="$options,profile=$dir/profile.txt"
+  "$qemu" -L "/usr/$toolchain" -plugin "$plugin,$options" \
     "$dir/kelbar-count" "$filter" >"$dir/calls.txt" &
   args+=(abi="$shown" kind=counts "$dir/counts.txt" kind=calls "$dir/calls.txt")
 done
@@ -71,3 +78,13 @@ wait_all() {
 }
 wait_all || { echo "kelbar-count failed under qemu" >&2; exit 1; }
 awk -v raw="$raw" -f "$root/scripts/arm-counts.awk" "${args[@]}"
+[ $profile = 1 ] || exit 0
+# The last of the three calls of each name and form, its ten largest functions.
+for abi in "${abis[@]}"; do
+  dir="$build/count-$abi"
+  awk -v abi="$abi" '
+    FNR == NR { if ($1 == "call") { name[n] = $2 " " $3; ++n } next }
+    /^call / { k = $2; keep = name[k] != "emptyCall fast" && name[k + 1] != name[k]; rows = 0
+               if (keep) printf "\n%s %s\n", abi, name[k]; next }
+    keep && rows++ < 10' FS='\t' "$dir/calls.txt" FS=' ' "$dir/profile.txt" | c++filt
+done

@@ -42,7 +42,8 @@ x86_table() {
   cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=Release -DKELBAR_BUILD_BENCH=ON \
     -DKELBAR_BUILD_TESTS=OFF -DKELBAR_BUILD_TOOLS=ON >"$dir.configure.log" 2>&1 ||
     { cat "$dir.configure.log"; exit 1; }
-  cmake --build "$dir" --target kelbar-bench -j "${JOBS:-$(nproc)}"
+  cmake --build "$dir" --target kelbar-bench -j "${JOBS:-$(nproc)}" >"$dir.build.log" 2>&1 ||
+    { cat "$dir.build.log"; exit 1; }
   local flags=("$@")
   [ ${#flags[@]} -gt 0 ] || flags=(--benchmark_repetitions=5
     --benchmark_display_aggregates_only=true --benchmark_min_warmup_time=0.05)

@@ -75,8 +75,9 @@ END {
     header = header sprintf(" %s fast | %s scalar | scalar / fast |", abis[i], abis[i])
     rule = rule "---:|---:|---:|"
   }
-  print header " goal on aarch64 |"
-  print rule "---|"
+  goals = ("aarch64" in seen)
+  print header (goals ? " goal on aarch64 |" : "")
+  print rule (goals ? "---|" : "")
   for (n = 1; n <= nameCount; ++n) {
     name = names[n]
     if (name == "emptyCall") continue
@@ -88,7 +89,7 @@ END {
                           slow < 0 ? "" : figure(slow),
                           slow < 0 || fast <= 0 ? "" : sprintf("%.2f", slow / fast))
     }
-    print line " " goal(name) " |"
+    print line (goals ? " " goal(name) " |" : "")
   }
   printf "\nInstructions per call, the smallest of three calls; subtracted from each: the"
   printf " markers and an empty call ("

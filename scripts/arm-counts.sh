@@ -11,7 +11,8 @@
 #              1280x720, 'copyRotated|binarizeEntireImage/qr', decodeRow/randombars
 #   --abi      one ABI only (default: both)
 #   --tree DIR count the workers of another checkout of the library (its build/
-#              gets the builds); the frames and this counter come from this checkout
+#              gets the builds); the frames and this counter come from this checkout,
+#              e.g. from a worktree without this script: bash OTHER/scripts/arm-counts.sh --tree .
 #   --raw      "abi<TAB>name<TAB>fast|scalar<TAB>instructions" lines, for diffs
 #   --profile  after the table, each call's instructions by the function each
 #              executed block starts in (slower: use a filter)
@@ -45,6 +46,10 @@ done
 [ ${#abis[@]} -gt 0 ] || abis=(aarch64 armhf)
 
 build="$tree/build"
+# The build directory of one ABI; another checkout's counter configures its own.
+count_dir() {
+  if [ "$tree" = "$root" ]; then echo "$build/count-$1"; else echo "$build/count-$1-from-$(basename "$root")"; fi
+}
 mkdir -p "$build/count-plugin"
 plugin="$build/count-plugin/libinstruction-count.so"
 plugin_source="$root/bench/qemu/instruction_count_plugin.cpp"
@@ -59,7 +64,7 @@ for abi in "${abis[@]}"; do
     armhf) toolchain=arm-linux-gnueabihf; qemu=qemu-arm; shown=armv7 ;;
     *) echo "unknown ABI: $abi (aarch64 or armhf)" >&2; exit 2 ;;
   esac
-  dir="$build/count-$abi"
+  dir=$(count_dir "$abi")
   cmake -S "$root/bench/count" -B "$dir" -DCMAKE_BUILD_TYPE=Release -DKELBAR_TREE="$tree" \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/$toolchain.cmake" >"$dir.configure.log" 2>&1 ||
     { cat "$dir.configure.log"; exit 1; }
@@ -81,7 +86,7 @@ awk -v raw="$raw" -f "$root/scripts/arm-counts.awk" "${args[@]}"
 [ $profile = 1 ] || exit 0
 # The last of the three calls of each name and form, its ten largest functions.
 for abi in "${abis[@]}"; do
-  dir="$build/count-$abi"
+  dir=$(count_dir "$abi")
   awk -v abi="$abi" '
     FNR == NR { if ($1 == "call") { name[n] = $2 " " $3; ++n } next }
     /^call / { k = $2; keep = name[k] != "emptyCall fast" && name[k + 1] != name[k]; rows = 0

@@ -43,7 +43,7 @@ printf 'not an image at all' > "$work/garbage.png"
 check "a bad file gives exit 2" test $? -eq 2
 check "missing file named" grep -q "missing.png: No such file or directory" "$work/err"
 check "empty file named" grep -q "empty.png: empty file" "$work/err"
-check "unreadable file named" grep -q "garbage.png: not a readable image" "$work/err"
+check "unreadable file named" grep -q "garbage.png: unsupported format" "$work/err"
 check "the good file after them is still read" grep -q "ean8.png: EAN-8 96385074" "$work/out"
 
 # A picture with nothing in it: exit 1 and a reason.

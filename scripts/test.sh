@@ -62,7 +62,7 @@ for config in "${configs[@]}"; do
     host) run_config host -DKELBAR_STACK_USAGE=ON ;;
     sanitize) run_config sanitize -DKELBAR_SANITIZE=ON -DKELBAR_BUILD_TOOLS=ON ;;
     tsan) run_config tsan --only thread_tests '^thread_tests$' -DKELBAR_THREAD_SANITIZE=ON -DKELBAR_BUILD_TOOLS=OFF ;;
-    fuzz) CC=clang CXX=clang++ run_config fuzz --only fuzzers '^fuzz_' -DKELBAR_FUZZ=ON -DKELBAR_BUILD_TOOLS=OFF ;;
+    fuzz) CC=clang CXX=clang++ run_config fuzz --only fuzzers '^fuzz_' -DKELBAR_FUZZ=ON -DKELBAR_BUILD_TOOLS=ON ;;
     aarch64) run_config aarch64 -DCMAKE_TOOLCHAIN_FILE="$root/cmake/aarch64-linux-gnu.cmake" -DKELBAR_BUILD_TOOLS=OFF -DKELBAR_STACK_USAGE=ON ;;
     armhf) run_config armhf -DCMAKE_TOOLCHAIN_FILE="$root/cmake/arm-linux-gnueabihf.cmake" -DKELBAR_BUILD_TOOLS=OFF -DKELBAR_STACK_USAGE=ON ;;
     i386)

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -76,15 +77,16 @@ Format formatOf(const uint8_t* data, size_t size, std::string& error) {
 
 std::string errnoText() { return std::strerror(errno); }
 
-// The whole of a file or stream. Its first bytes are looked at as soon as they
-// are in, so that something that is no picture is not read to its end.
+// The whole of a file or stream, into bytes (reserved to the file's size when
+// known). Its first bytes are looked at as soon as they are in, so that
+// something that is no picture is not read to its end.
 bool readAll(int fd, std::vector<uint8_t>& bytes, std::string& error) {
   constexpr size_t kFirst = 64;
   bytes.resize(kFirst);
   size_t used = 0;
   bool looked = false;
   for (;;) {
-    if (used == bytes.size()) bytes.resize(bytes.size() * 2);
+    if (used == bytes.size()) bytes.resize(std::max(bytes.size() * 2, bytes.capacity()));
     const ssize_t n = read(fd, bytes.data() + used, bytes.size() - used);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
@@ -173,6 +175,8 @@ bool loadGreyImage(const std::string& path, GreyImage& image, std::string& error
       ok = false;
       error = "is a directory";
     } else {
+      // One byte more than the file, for the read that finds its end.
+      if (S_ISREG(info.st_mode)) bytes.reserve(static_cast<size_t>(info.st_size) + 1);
       ok = readAll(fd, bytes, error);
     }
     close(fd);

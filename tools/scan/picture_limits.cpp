@@ -5,7 +5,7 @@ namespace kelbar::tools {
 bool checkFrameSize(uint64_t width, uint64_t height, int64_t maxPixels, std::string& error) {
   const std::string size = std::to_string(width) + "x" + std::to_string(height);
   if (width == 0 || height == 0) {
-    error = "frame of " + size + " pixels has no pixels";
+    error = "frame of " + size + " pixels has zero " + (width == 0 ? "width" : "height");
     return false;
   }
   const uint64_t largestSide = INT32_MAX;

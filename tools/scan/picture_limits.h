@@ -13,7 +13,8 @@ constexpr int64_t kDefaultMaxPixels = int64_t{1} << 26;
 constexpr int64_t kLargestMaxPixels = INT32_MAX;
 
 // True when a width x height frame may be decoded under maxPixels; otherwise
-// false with the reason in error (zero side, a side beyond 32 bits, too many pixels).
+// false with the reason in error (a zero side, a side beyond 32 bits, too many
+// pixels).
 bool checkFrameSize(uint64_t width, uint64_t height, int64_t maxPixels, std::string& error);
 
 }  // namespace kelbar::tools

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #include "tools/scan/jpeg_codec.h"
 #include "tools/scan/png_codec.h"
@@ -77,9 +78,8 @@ Format formatOf(const uint8_t* data, size_t size, std::string& error) {
 
 std::string errnoText() { return std::strerror(errno); }
 
-// The whole of a file or stream, into bytes (reserved to the file's size when
-// known). Its first bytes are looked at as soon as they are in, so that
-// something that is no picture is not read to its end.
+// The whole of a file or stream. Its first bytes are looked at as soon as they
+// are in, so that something that is no picture is not read to its end.
 bool readAll(int fd, std::vector<uint8_t>& bytes, std::string& error) {
   constexpr size_t kFirst = 64;
   bytes.resize(kFirst);
@@ -106,6 +106,17 @@ bool readAll(int fd, std::vector<uint8_t>& bytes, std::string& error) {
   }
   bytes.resize(used);
   return true;
+}
+
+// readAll, with room reserved for `expected` bytes (the file's size, when known).
+bool readFile(int fd, size_t expected, std::vector<uint8_t>& bytes, std::string& error) {
+  try {
+    bytes.reserve(expected);
+    return readAll(fd, bytes, error);
+  } catch (const std::bad_alloc&) {
+    error = "not enough memory to hold the file";
+    return false;
+  }
 }
 
 // Writes the encoded file, or says why the encoder or the file system failed.
@@ -145,11 +156,16 @@ bool decodeGreyImage(const uint8_t* data, size_t size, GreyImage& image, std::st
     return false;
   }
   bool ok = false;
-  switch (formatOf(data, size, error)) {
-    case Format::kPng: ok = decodePng(data, size, maxPixels, image, error); break;
-    case Format::kJpeg: ok = decodeJpeg(data, size, maxPixels, image, error); break;
-    case Format::kPnm: ok = decodePnm(data, size, maxPixels, image, error); break;
-    case Format::kUnsupported: break;
+  try {
+    switch (formatOf(data, size, error)) {
+      case Format::kPng: ok = decodePng(data, size, maxPixels, image, error); break;
+      case Format::kJpeg: ok = decodeJpeg(data, size, maxPixels, image, error); break;
+      case Format::kPnm: ok = decodePnm(data, size, maxPixels, image, error); break;
+      case Format::kUnsupported: break;
+    }
+  } catch (const std::bad_alloc&) {
+    // The frame that the pixel limit allows did not fit in memory.
+    error = "not enough memory for the frame";
   }
   // A frame only partly decoded is never handed on.
   if (!ok) image = GreyImage();
@@ -160,7 +176,7 @@ bool loadGreyImage(const std::string& path, GreyImage& image, std::string& error
                    int64_t maxPixels) {
   std::vector<uint8_t> bytes;
   if (path == "-") {
-    if (!readAll(STDIN_FILENO, bytes, error)) return false;
+    if (!readFile(STDIN_FILENO, 0, bytes, error)) return false;
   } else {
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
@@ -176,8 +192,8 @@ bool loadGreyImage(const std::string& path, GreyImage& image, std::string& error
       error = "is a directory";
     } else {
       // One byte more than the file, for the read that finds its end.
-      if (S_ISREG(info.st_mode)) bytes.reserve(static_cast<size_t>(info.st_size) + 1);
-      ok = readAll(fd, bytes, error);
+      const size_t expected = S_ISREG(info.st_mode) ? static_cast<size_t>(info.st_size) + 1 : 0;
+      ok = readFile(fd, expected, bytes, error);
     }
     close(fd);
     if (!ok) return false;

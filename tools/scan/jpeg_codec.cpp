@@ -2,13 +2,15 @@
 // back to the setjmp in the function that called the library. Each such
 // function below holds only trivially destructible locals across its libjpeg
 // calls; the library's state lives in the caller's session, so that nothing of
-// it is left indeterminate by the jump.
+// it is left indeterminate by the jump. No exception may cross libjpeg's
+// frames either: a callback that runs out of memory reports an error.
 #include "tools/scan/jpeg_codec.h"
 
 // jpeglib.h needs size_t and FILE declared first.
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #include <jerror.h>
 #include <jpeglib.h>
@@ -64,6 +66,7 @@ void setErrors(JpegErrors& errors) {
 }
 
 struct JpegReading {
+  ~JpegReading() { jpeg_destroy_decompress(&cinfo); }
   jpeg_decompress_struct cinfo{};
   JpegErrors errors;
   jpeg_progress_mgr progress{};
@@ -127,19 +130,25 @@ struct VectorDestination {
   std::vector<uint8_t>* out;
 };
 
-void startOutput(j_compress_ptr cinfo) {
+// Grows the vector to at least `size` bytes, the part past `used` free for the library.
+void offerOutput(j_compress_ptr cinfo, size_t used, size_t size) {
   auto* d = reinterpret_cast<VectorDestination*>(cinfo->dest);
-  d->out->resize(1 << 16);
-  d->manager.next_output_byte = d->out->data();
-  d->manager.free_in_buffer = d->out->size();
+  bool grown = true;
+  try {
+    d->out->resize(size);
+  } catch (const std::bad_alloc&) {
+    grown = false;
+  }
+  if (!grown) fail(reinterpret_cast<j_common_ptr>(cinfo), "out of memory");
+  d->manager.next_output_byte = d->out->data() + used;
+  d->manager.free_in_buffer = size - used;
 }
 
+void startOutput(j_compress_ptr cinfo) { offerOutput(cinfo, 0, 1 << 16); }
+
 boolean growOutput(j_compress_ptr cinfo) {
-  auto* d = reinterpret_cast<VectorDestination*>(cinfo->dest);
-  const size_t used = d->out->size();
-  d->out->resize(used * 2);
-  d->manager.next_output_byte = d->out->data() + used;
-  d->manager.free_in_buffer = d->out->size() - used;
+  const size_t used = reinterpret_cast<VectorDestination*>(cinfo->dest)->out->size();
+  offerOutput(cinfo, used, used * 2);
   return TRUE;
 }
 
@@ -149,6 +158,7 @@ void endOutput(j_compress_ptr cinfo) {
 }
 
 struct JpegWriting {
+  ~JpegWriting() { jpeg_destroy_compress(&cinfo); }
   jpeg_compress_struct cinfo{};
   JpegErrors errors;
   VectorDestination destination{};
@@ -185,9 +195,7 @@ bool decodeJpeg(const uint8_t* data, size_t size, int64_t maxPixels, GreyImage& 
   JpegReading r;
   r.cinfo.err = &r.errors.manager;
   setErrors(r.errors);
-  const bool ok = readJpeg(r, data, size, maxPixels, image, error);
-  jpeg_destroy_decompress(&r.cinfo);
-  return ok;
+  return readJpeg(r, data, size, maxPixels, image, error);
 }
 
 bool encodeGreyJpeg(const GreyImage& image, int quality, std::vector<uint8_t>& out,
@@ -199,7 +207,6 @@ bool encodeGreyJpeg(const GreyImage& image, int quality, std::vector<uint8_t>& o
   w.destination.out = &out;
   const bool ok = writeJpeg(w, image, quality);
   if (!ok) error = w.errors.message;
-  jpeg_destroy_compress(&w.cinfo);
   return ok;
 }
 

@@ -1,7 +1,8 @@
 // libpng reports errors by a longjmp back to the setjmp in the function that
 // called it. Each such function below holds only trivially destructible locals
 // across its libpng calls; its state lives in the caller's PngSession, so that
-// nothing of it is left indeterminate by the jump.
+// nothing of it is left indeterminate by the jump. No exception may cross
+// libpng's frames either: a callback that runs out of memory reports an error.
 #include "tools/scan/png_codec.h"
 
 #include <png.h>
@@ -9,6 +10,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #include "tools/scan/luma.h"
 #include "tools/scan/picture_limits.h"
@@ -17,6 +19,14 @@ namespace kelbar::tools {
 namespace {
 
 struct PngSession {
+  explicit PngSession(bool writes) : writing(writes) {}
+  ~PngSession() {
+    if (writing)
+      png_destroy_write_struct(&png, &info);
+    else
+      png_destroy_read_struct(&png, &info, nullptr);
+  }
+  bool writing;
   // The bytes read, or the bytes written.
   const uint8_t* data = nullptr;
   size_t size = 0;
@@ -55,7 +65,13 @@ void readBytes(png_structp png, png_bytep target, size_t length) {
 
 void writeBytes(png_structp png, png_bytep bytes, size_t length) {
   auto* session = static_cast<PngSession*>(png_get_io_ptr(png));
-  session->out->insert(session->out->end(), bytes, bytes + length);
+  bool stored = true;
+  try {
+    session->out->insert(session->out->end(), bytes, bytes + length);
+  } catch (const std::bad_alloc&) {
+    stored = false;
+  }
+  if (!stored) png_error(png, "out of memory");
 }
 
 void flushNothing(png_structp) {}
@@ -132,27 +148,24 @@ bool writePng(PngSession& s, int32_t width, int32_t height, int channels, const 
 
 bool decodePng(const uint8_t* data, size_t size, int64_t maxPixels, GreyImage& image,
                std::string& error) {
-  PngSession s;
+  PngSession s(false);
   s.data = data;
   s.size = size;
   s.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &s, onError, onWarning);
   if (s.png != nullptr) s.info = png_create_info_struct(s.png);
-  const bool ok = s.info != nullptr && readPng(s, maxPixels, image, error);
   if (s.info == nullptr) error = "PNG: out of memory";
-  png_destroy_read_struct(&s.png, &s.info, nullptr);
-  return ok;
+  return s.info != nullptr && readPng(s, maxPixels, image, error);
 }
 
 bool encodePng(int32_t width, int32_t height, int channels, const uint8_t* pixels,
                std::vector<uint8_t>& out, std::string& error) {
-  PngSession s;
+  PngSession s(true);
   out.clear();
   s.out = &out;
   s.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &s, onError, onWarning);
   if (s.png != nullptr) s.info = png_create_info_struct(s.png);
   const bool ok = s.info != nullptr && writePng(s, width, height, channels, pixels);
   if (!ok) error = s.info == nullptr ? "PNG: out of memory" : s.message;
-  png_destroy_write_struct(&s.png, &s.info);
   return ok;
 }
 

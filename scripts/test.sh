@@ -74,7 +74,7 @@ for config in "${configs[@]}"; do
       ;;
     fuzz)
       CC=clang CXX=clang++ run_config fuzz --only fuzzers '^fuzz_' -DKELBAR_FUZZ=ON \
-        -DKELBAR_BUILD_TOOLS=OFF
+        -DKELBAR_BUILD_TOOLS=ON
       ;;
     aarch64) run_cross aarch64 aarch64-linux-gnu ;;
     armhf) run_cross armhf arm-linux-gnueabihf ;;

@@ -1,6 +1,7 @@
 #include "kernel_forms.h"
 
 #include "binarizer/binarizer.h"
+#include "binarizer/block_binarizer_kernels.h"
 #include "binarizer/rotated_copy_kernels.h"
 #include "common/cpu_features.h"
 #include "common/simd.h"
@@ -21,6 +22,23 @@ std::vector<KernelForm<CopyRotatedFunction>> copyRotatedForms() {
 #endif
 #if defined(KELBAR_SIMD_NEON64)
   forms.push_back({"copyRotatedNeon64", copyRotatedNeon64});
+#endif
+  return forms;
+}
+
+std::vector<KernelForm<BinarizeFunction>> binarizeEntireImageForms() {
+  std::vector<KernelForm<BinarizeFunction>> forms = {{"binarizeEntireImage", binarizeEntireImage}};
+#if defined(KELBAR_SIMD_SSE2)
+  forms.push_back({"binarizeEntireImageSse2", binarizeEntireImageSse2});
+#endif
+#if defined(KELBAR_SIMD_AVX2)
+  if (cpuHasAvx2()) forms.push_back({"binarizeEntireImageAvx2", binarizeEntireImageAvx2});
+#endif
+#if defined(KELBAR_SIMD_NEON) && !defined(KELBAR_SIMD_NEON64)
+  forms.push_back({"binarizeEntireImageNeon", binarizeEntireImageNeon});
+#endif
+#if defined(KELBAR_SIMD_NEON64)
+  forms.push_back({"binarizeEntireImageNeon64", binarizeEntireImageNeon64});
 #endif
   return forms;
 }

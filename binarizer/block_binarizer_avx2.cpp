@@ -31,6 +31,12 @@ __m256i foldPairs(__m256i a, __m256i b) {
 
 struct Avx2Kernels {
   static constexpr int32_t kPackWords = 1;
+  static constexpr bool kTestsLeaning = true;
+
+  static bool anyLeaning(uint64_t above, uint64_t aboveLeft, uint64_t left, const uint8_t* minimum,
+                         uint32_t lowContrast) {
+    return anyBlockLeaning(above, aboveLeft, left, minimum, lowContrast);
+  }
 
   // Blocks 0-3 in one register and 4-7 in another, a block's 8 pixels of a
   // row in each 64-bit lane: 16 loads for the 64 x 8 pixels.

@@ -12,6 +12,7 @@ namespace {
 // Intrinsics common to 32- and 64-bit ARM.
 struct NeonKernels {
   static constexpr int32_t kPackWords = 1;
+  static constexpr bool kTestsLeaning = false;
 
   static uint32_t levelEightBlocks(const uint8_t* blocks, int32_t width, uint8_t* levels,
                                    uint8_t* minimum) {

@@ -37,6 +37,18 @@ inline uint8x16_t spreadThresholds(uint8x16_t t, int32_t r) {
 // pairwise folds over whole registers, across-vector additions.
 struct Neon64Kernels {
   static constexpr int32_t kPackWords = 4;
+  static constexpr bool kTestsLeaning = true;
+
+  // Halving additions round down: (A + AL + 2 L) >> 2 in two of them.
+  static bool anyLeaning(uint64_t above, uint64_t aboveLeft, uint64_t left, const uint8_t* minimum,
+                         uint32_t lowContrast) {
+    const uint8x8_t estimate =
+        vhadd_u8(vhadd_u8(vcreate_u8(above), vcreate_u8(aboveLeft)), vcreate_u8(left));
+    const uint8x8_t low =
+        vtst_u8(vdup_n_u8(static_cast<uint8_t>(lowContrast)), vcreate_u8(kPixelBits));
+    const uint8x8_t leaning = vand_u8(vcgt_u8(estimate, vld1_u8(minimum)), low);
+    return vget_lane_u64(vreinterpret_u64_u8(leaning), 0) != 0;
+  }
 
   static uint32_t levelEightBlocks(const uint8_t* blocks, int32_t width, uint8_t* levels,
                                    uint8_t* minimum) {

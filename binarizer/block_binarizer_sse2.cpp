@@ -49,6 +49,12 @@ BlockPair measureBlockPair(const uint8_t* top, int32_t width) {
 
 struct Sse2Kernels {
   static constexpr int32_t kPackWords = 1;
+  static constexpr bool kTestsLeaning = true;
+
+  static bool anyLeaning(uint64_t above, uint64_t aboveLeft, uint64_t left, const uint8_t* minimum,
+                         uint32_t lowContrast) {
+    return anyBlockLeaning(above, aboveLeft, left, minimum, lowContrast);
+  }
 
   static uint32_t levelEightBlocks(const uint8_t* blocks, int32_t width, uint8_t* levels,
                                    uint8_t* minimum) {

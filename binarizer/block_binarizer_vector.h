@@ -30,6 +30,10 @@ static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "a little-endian target
 //     `rows` rows of 32 pixels, the word whose bit x is set when pixel x is
 //     below byte x / 8 of `thresholds`, strictly; rows `width` bytes apart,
 //     words `rowWords` apart;
+//   kTestsLeaning, and where it is true anyLeaning(above, aboveLeft, left,
+//     minimum, lowContrast): whether any block b whose bit is set in
+//     lowContrast has (above[b] + aboveLeft[b] + 2 left[b]) >> 2 above
+//     minimum[b], bytes b of the 64-bit words and of minimum[0 .. 7];
 //   kPackWords, and where it is above 1 packBelowWords(pixels, width, rows,
 //     thresholds, words, rowWords): the same for kPackWords neighbouring
 //     words of each row at once, pixel x below thresholds[x / 8];
@@ -96,11 +100,30 @@ class VectorBinarizer {
           Kernels::levelEightBlocks(band + i * kBlockSize, width, eight, minimum);
       if (k == 0) continue;
       if (i == 0) lowContrast &= ~1u;
-      if (lowContrast != 0) settleLowContrast(eight, i, subWidth, minimum, lowContrast);
+      if (lowContrast == 0) continue;
+      if constexpr (Kernels::kTestsLeaning) {
+        if (!leansAtFirst(eight, i, subWidth, minimum, lowContrast)) continue;
+      }
+      settleLowContrast(eight, i, subWidth, minimum, lowContrast);
     }
     for (; i < subWidth; ++i) {
       cells[i] = blockLevel(measureBlock(band + i * kBlockSize, width), cells + i, i, k, subWidth);
     }
+  }
+
+  // Whether any low-contrast block among eight[0 .. 7] leans on its
+  // neighbours with the levels as measured: the first round of
+  // settleLowContrast, in the kernel's vectors. Most groups lean nowhere,
+  // and their measured levels are final.
+  static bool leansAtFirst(const uint8_t* eight, int32_t i, int32_t subWidth,
+                           const uint8_t* minimum, uint32_t lowContrast) {
+    uint64_t above;
+    uint64_t measured;
+    std::memcpy(&above, eight - subWidth, sizeof above);
+    std::memcpy(&measured, eight, sizeof measured);
+    const uint64_t left = (measured << 8) | (i > 0 ? eight[-1] : 0u);
+    const uint64_t aboveLeft = (above << 8) | (i > 0 ? eight[-subWidth - 1] : 0u);
+    return Kernels::anyLeaning(above, aboveLeft, left, minimum, lowContrast);
   }
 
   // The low-contrast rule for blocks i .. i + 7 of a grid row below the

@@ -33,5 +33,21 @@ inline uint32_t chooseBlockLevels(__m128i extremes, __m128i sums, uint8_t* level
   return static_cast<uint32_t>(_mm_movemask_epi8(lowContrast)) & 0xFFu;
 }
 
+// anyLeaning of the vector binarizer's kernels: (A + AL + 2 L) >> 2 is the
+// rounded-down mean of L and of the rounded-down mean of A and AL; the
+// rounded-up mean less the odd bit rounds down.
+inline bool anyBlockLeaning(uint64_t above, uint64_t aboveLeft, uint64_t left,
+                            const uint8_t* minimum, uint32_t lowContrast) {
+  const auto load = [](const void* p) { return _mm_loadl_epi64(static_cast<const __m128i*>(p)); };
+  const auto meanDown = [](__m128i a, __m128i b) {
+    return _mm_sub_epi8(_mm_avg_epu8(a, b), _mm_and_si128(_mm_xor_si128(a, b), _mm_set1_epi8(1)));
+  };
+  const __m128i estimate = meanDown(meanDown(load(&above), load(&aboveLeft)), load(&left));
+  // Blocks whose estimate does not exceed their minimum.
+  const __m128i notAbove =
+      _mm_cmpeq_epi8(_mm_subs_epu8(estimate, load(minimum)), _mm_setzero_si128());
+  return (~static_cast<uint32_t>(_mm_movemask_epi8(notAbove)) & lowContrast & 0xFFu) != 0;
+}
+
 }  // namespace
 }  // namespace kelbar

@@ -38,10 +38,11 @@ inline bool cpuHasAvx2() {
 }
 
 // Whether a kernel call over `bytes` bytes should take its AVX2 form: asked
-// only for work of 64 KiB and more. The question costs about 3 microseconds
-// under this project's hypervisor; the AVX2 forms save some 30 microseconds
-// on a 1280 x 720 frame, so below about 80 000 bytes they would not repay it
-// there (on bare hardware the question is some hundred cycles).
+// only for work of 64 KiB and more. Under a hypervisor, which traps cpuid, the
+// question costs microseconds (3 on the machine the benchmarks ran on), while
+// the AVX2 forms save some 30 microseconds on a 1280 x 720 frame: below about
+// 80 000 bytes they would not repay it there. On bare hardware it is some
+// hundred cycles.
 inline bool useAvx2For(int64_t bytes) {
   constexpr int64_t kAvx2MinimumBytes = int64_t{1} << 16;
   return bytes >= kAvx2MinimumBytes && cpuHasAvx2();

@@ -3,20 +3,26 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "qrcode/change_row_scan.h"
 #include "qrcode/finder_center.h"
 #include "qrcode/finder_scan.h"
 #include "qrcode/matrix_pixel.h"
-#include "qrcode/row_runs.h"
 #include "qrcode/row_sampling.h"
 
 namespace kelbar {
 namespace {
 
-// One row, a run at a time: Runs measures how far the colour of pixel x
-// reaches. The state machine is that of a pixel-by-pixel walk; a run of n equal
-// pixels advances it as n single pixels would.
-template <typename Runs>
-void scanRow(FinderScan* scan) {
+// The first position after x whose colour differs from pixel x, or the width.
+int32_t pixelRunEnd(const int32_t* row, int32_t x, int32_t width) {
+  const bool black = isBlackPixel(row, x);
+  int32_t p = x + 1;
+  while (p < width && isBlackPixel(row, p) == black) ++p;
+  return p;
+}
+
+// One row, the definition: a pixel-by-pixel walk, taken a run at a time; a run
+// of n equal pixels advances the state machine as n single pixels would.
+void scanRowByPixels(FinderScan* scan) {
   const int32_t width = scan->width;
   const int32_t y = static_cast<int32_t>(scan->y);
   const int32_t* row = matrixRow(scan->bits, width, y);
@@ -27,7 +33,7 @@ void scanRow(FinderScan* scan) {
 
   int32_t x = 0;
   while (x < width) {
-    const int32_t end = Runs::runEnd(row, x, width);
+    const int32_t end = pixelRunEnd(row, x, width);
     const int32_t length = end - x;
     if (isBlackPixel(row, x)) {
       if (state & 1) ++state;
@@ -42,7 +48,7 @@ void scanRow(FinderScan* scan) {
       continue;
     }
     // The fifth run has just ended at column x.
-    if (!((!Runs::kScreenRatios || ratioMayMatch(runs)) && proportionsMatch(runs))) {
+    if (!proportionsMatch(runs)) {
       // Keep the last three runs; this white run is the new fourth.
       runs[0] = runs[2];
       runs[1] = runs[3];
@@ -123,14 +129,7 @@ struct RowLog {
   }
 };
 
-// For finderScanRows: pixel by pixel with the ratio screen, which turns down
-// nothing the ratio test passes, so the same rows, in a scan of its own that
-// leaves the two forms compiled as they are without it.
-struct LoggedRowRuns : PixelRowRuns {
-  static constexpr bool kScreenRatios = true;
-};
-
-template <typename Runs, typename Log>
+template <void (*kScanRow)(FinderScan*), typename Log>
 bool findWith(int32_t width, int32_t height, const int32_t* bits, bool denseScan, float* output,
               Log* log) {
   const RowSampling sampling = initialRowSampling(height, denseScan);
@@ -146,7 +145,7 @@ bool findWith(int32_t width, int32_t height, const int32_t* bits, bool denseScan
   scan.rowStep = sampling.rowStep;
   do {
     log->add(scan.y);
-    scanRow<Runs>(&scan);
+    kScanRow(&scan);
     scan.y += scan.rowStep;
   } while (scan.y < height && !scan.searchDone);
   return selectThree(&scan.candidates, output);
@@ -157,20 +156,20 @@ bool findWith(int32_t width, int32_t height, const int32_t* bits, bool denseScan
 bool findFinderPatternsScalar(int32_t width, int32_t height, const int32_t* bits, bool denseScan,
                               float* output) {
   NoRowLog none;
-  return findWith<PixelRowRuns>(width, height, bits, denseScan, output, &none);
+  return findWith<scanRowByPixels>(width, height, bits, denseScan, output, &none);
 }
 
 bool findFinderPatterns(int32_t width, int32_t height, const int32_t* bits, bool denseScan,
                         float* output) {
   NoRowLog none;
-  return findWith<PackedRowRuns>(width, height, bits, denseScan, output, &none);
+  return findWith<scanRowByChanges>(width, height, bits, denseScan, output, &none);
 }
 
 int32_t finderScanRows(int32_t width, int32_t height, const int32_t* bits, bool denseScan,
                        int32_t* rows, int32_t capacity) {
   RowLog log = {rows, capacity, 0};
   float output[kFinderResultFloats];
-  findWith<LoggedRowRuns>(width, height, bits, denseScan, output, &log);
+  findWith<scanRowByChanges>(width, height, bits, denseScan, output, &log);
   return log.count;
 }
 

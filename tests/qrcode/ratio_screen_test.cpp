@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <random>
+#include <vector>
 
 #include "qrcode/finder_proportions.h"
+#include "qrcode/ratio_screen.h"
 
 namespace kelbar {
 namespace {
@@ -103,6 +106,35 @@ TEST(RatioScreen, BoundsAndTheTotalLimit) {
         << c.runs[0] << " " << c.runs[1] << " " << c.runs[2] << " " << c.runs[3] << " "
         << c.runs[4];
   }
+}
+
+// The form of this build (SSE2, NEON or none) against the window-by-window
+// definition: random run lengths, short, near a pattern, and long enough that
+// totals cross the limit, with every count of windows up to a full batch.
+TEST(RatioScreen, EveryFormMatchesTheDefinition) {
+  std::mt19937 random(17);
+  int32_t passed = 0;
+  for (int32_t trial = 0; trial < 3000; ++trial) {
+    const int32_t kind = trial % 4;
+    const int32_t module = 1 + static_cast<int32_t>(random() % 40);
+    std::vector<int32_t> starts(2 * kScreenBatch + 4);
+    int32_t x = static_cast<int32_t>(random() % 1000);
+    for (size_t k = 0; k < starts.size(); ++k) {
+      starts[k] = x;
+      int32_t run = 1 + static_cast<int32_t>(random() % 4);
+      if (kind == 1) run = (k % 2 == 0 ? 3 : 1) * module + static_cast<int32_t>(random() % 5) - 2;
+      if (kind == 2) run = 26214 + static_cast<int32_t>(random() % 8);  // totals about 2^17
+      if (kind == 3 && random() % 8 == 0) run = static_cast<int32_t>(random() % 40000000);
+      x += run < 1 ? 1 : run;
+    }
+    const int32_t count = 1 + static_cast<int32_t>(random() % kScreenBatch);
+    const uint64_t expected = screenWindowsScalar(starts.data(), count);
+    ASSERT_EQ(screenWindows(starts.data(), count), expected) << "trial " << trial;
+    passed += __builtin_popcountll(expected);
+  }
+  // Both outcomes occur often enough to tell the forms apart.
+  EXPECT_GT(passed, 5000);
+  EXPECT_LT(passed, 3000 * 20);
 }
 
 }  // namespace

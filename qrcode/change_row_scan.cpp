@@ -50,7 +50,8 @@ bool testWindows(FinderScan* scan, const int32_t* starts, int32_t n, int32_t* ne
         continue;
       }
       // Confirmed or not, the next window ends six runs later.
-      if (confirmCenter(scan->bits, width, scan->height, runs, s[5], y, &scan->candidates) &&
+      if (confirmCenterGathered(scan->bits, width, scan->height, runs, s[5], y,
+                                &scan->candidates) &&
           afterInRowConfirmation(scan, runs, s[5]) == width) {
         return false;
       }

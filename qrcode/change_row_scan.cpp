@@ -27,7 +27,7 @@ namespace {
 // runs of the chunk before stay for the windows that reach back into it.
 constexpr int32_t kChunkWords = 16;
 constexpr int32_t kKeptStarts = 5;
-constexpr int32_t kStartsCapacity = kKeptStarts + 32 * kChunkWords;
+constexpr int32_t kStartsCapacity = kKeptStarts + 32 * kChunkWords + kChangePositionsSlack;
 
 // Tests the windows ending at runs next, next + 2, ... whose following run has
 // a start, i.e. up to run n - 2; starts[k] is where run k begins. Moves next to

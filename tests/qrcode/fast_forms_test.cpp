@@ -1,4 +1,5 @@
-// The fast scan's own forms of the finder's steps against their definitions.
+// The fast scan's own forms of the finder's steps against their definitions:
+// the column walk from gathered pixels, and the positions of colour changes.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -6,6 +7,7 @@
 #include <vector>
 
 #include "finder_frame.h"
+#include "qrcode/colour_changes.h"
 #include "qrcode/cross_check.h"
 
 namespace kelbar {
@@ -58,6 +60,31 @@ TEST(GatheredColumnWalk, StartsOutsideTheMatrixAreRejected) {
   CrossCheck walk;
   for (const auto& at : {std::pair<int32_t, int32_t>{-1, 5}, {40, 5}, {5, -1}, {5, 30}}) {
     EXPECT_FALSE(crossCheckColumnGathered(frame.bits(), 40, 30, at.first, at.second, 5, &walk));
+  }
+}
+
+// Random words of every density: the same positions as a count of trailing
+// zeros per change, and nothing written before the output or past the slack.
+TEST(ColourChanges, PositionsAsTheDefinition) {
+  std::mt19937 random(11);
+  constexpr int32_t kGuard = -7;
+  for (int32_t trial = 0; trial < 20000; ++trial) {
+    uint32_t changes = static_cast<uint32_t>(random());
+    if (trial % 4 == 1)
+      changes &= static_cast<uint32_t>(random()) & static_cast<uint32_t>(random());
+    if (trial % 4 == 2) changes = 1u << (random() % 32);
+    if (trial % 4 == 3) changes = trial % 8 == 3 ? 0u : ~0u;
+    const int32_t base = 32 * static_cast<int32_t>(random() % 67108864);
+    std::vector<int32_t> expected(48, kGuard), written(48, kGuard);
+    const int32_t* expectedEnd = appendChangePositionsScalar(changes, base, expected.data() + 4);
+    const int32_t* end = appendChangePositions(changes, base, written.data() + 4);
+    const int32_t count = static_cast<int32_t>(expectedEnd - (expected.data() + 4));
+    ASSERT_EQ(count, __builtin_popcount(changes));
+    ASSERT_EQ(end - (written.data() + 4), count) << std::hex << changes;
+    for (int32_t k = 0; k < 4 + count; ++k) ASSERT_EQ(written[k], expected[k]) << k;
+    for (size_t k = 4 + count + kChangePositionsSlack; k < written.size(); ++k) {
+      ASSERT_EQ(written[k], kGuard) << k;
+    }
   }
 }
 

@@ -79,13 +79,19 @@ void scanRowByChanges(FinderScan* scan) {
   int32_t next = (row[0] & 1u) != 0 ? 4 : 5;
   uint32_t previous = row[0] << 31;  // no change at pixel 0
   for (int32_t word = 0; word <= lastWord;) {
-    const int32_t chunkEnd = lastWord - word < kChunkWords ? lastWord + 1 : word + kChunkWords;
+    const int32_t chunkEnd = lastWord - word < kChunkWords ? lastWord : word + kChunkWords;
     int32_t* end = starts + n;
     for (; word < chunkEnd; ++word) {
-      uint32_t changes = colourChanges(row[word], previous);
+      // A word of the colour of the pixel before it holds no change.
+      if (row[word] == 0u - (previous >> 31)) continue;
+      end = appendChangePositions(colourChanges(row[word], previous), word << 5, end);
       previous = row[word];
-      if (word == lastWord) changes &= lastWordMask;
-      end = appendChangePositions(changes, word << 5, end);
+    }
+    if (word == lastWord) {
+      // The bits past the width are cut off.
+      end =
+          appendChangePositions(colourChanges(row[word], previous) & lastWordMask, word << 5, end);
+      ++word;
     }
     n = static_cast<int32_t>(end - starts);
     if (!testWindows(scan, starts, n, &next)) return;

@@ -45,11 +45,28 @@ inline int32_t* appendChangePositionsScalar(uint32_t changes, int32_t base, int3
   return out;
 }
 
+// At most two changes: the words of long runs, where a lookup per byte would
+// cost more than it saves.
+inline bool fewChanges(uint32_t changes) {
+  const uint32_t rest = changes & (changes - 1);
+  return (rest & (rest - 1)) == 0;
+}
+
+// Writes two positions, of which the first `changes` holds count; the second
+// written without a bit is base + 31, which still fits.
+inline int32_t* appendFewChangePositions(uint32_t changes, int32_t base, int32_t* out) {
+  if (changes == 0) return out;
+  const uint32_t rest = changes & (changes - 1);
+  out[0] = base + __builtin_ctz(changes);
+  out[1] = base + __builtin_ctz(rest | 0x80000000u);
+  return out + (rest != 0 ? 2 : 1);
+}
+
 // The same; may also write up to kChangePositionsSlack entries past the end it
 // returns.
 inline int32_t* appendChangePositions(uint32_t changes, int32_t base, int32_t* out) {
 #if defined(KELBAR_SIMD_SSE2)
-  if (changes == 0) return out;
+  if (fewChanges(changes)) return appendFewChangePositions(changes, base, out);
   const __m128i zero = _mm_setzero_si128();
   __m128i byteBase = _mm_set1_epi32(base);
   for (int32_t k = 0; k < 4; ++k, changes >>= 8) {
@@ -65,7 +82,7 @@ inline int32_t* appendChangePositions(uint32_t changes, int32_t base, int32_t* o
   }
   return out;
 #elif defined(KELBAR_SIMD_NEON)
-  if (changes == 0) return out;
+  if (fewChanges(changes)) return appendFewChangePositions(changes, base, out);
   uint32x4_t byteBase = vdupq_n_u32(static_cast<uint32_t>(base));
   for (int32_t k = 0; k < 4; ++k, changes >>= 8) {
     const uint32_t byte = changes & 0xffu;

@@ -115,6 +115,10 @@ bool crossCheckColumn(const int32_t* bits, int32_t width, int32_t height, int32_
 bool crossCheckColumnGathered(const int32_t* bits, int32_t width, int32_t height, int32_t column,
                               int32_t startRow, int32_t maxRun, CrossCheck* walk) {
   if (column < 0 || column >= width || startRow < 0 || startRow >= height) return false;
+  // Runs as long as the limits allow would mostly leave the gathered rows.
+  if (maxRun > kGatheredRows / 2) {
+    return crossCheckColumn(bits, width, height, column, startRow, maxRun, walk);
+  }
   const int64_t rowWords = matrixRowWords(width);
   const int32_t* cell = bits + startRow * rowWords + (column >> 5);
   const int32_t shift = column & 31;

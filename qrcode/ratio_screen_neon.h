@@ -26,11 +26,12 @@ inline uint32_t screenFourWindows(const int32_t* starts) {
       vandq_u32(vcltq_s32(vmulq_n_s32(outer, 10), total), vcltq_s32(vmulq_n_s32(white, 10), total));
   const uint32x4_t middle = vandq_u32(vcgtq_s32(centre, vmulq_n_s32(total, 23)),
                                       vcltq_s32(centre, vmulq_n_s32(total, 37)));
+  const uint32x4_t enough = vcgtq_s32(total, vdupq_n_s32(6));
   const uint32x4_t large = vcgeq_s32(total, vdupq_n_s32(static_cast<int32_t>(kScreenedTotalLimit)));
   // One bit per lane, summed across.
   const uint32_t laneBits[4] = {1, 2, 4, 8};
   const uint32x4_t bits =
-      vandq_u32(vorrq_u32(vandq_u32(pairs, middle), large), vld1q_u32(laneBits));
+      vandq_u32(vorrq_u32(vandq_u32(vandq_u32(pairs, middle), enough), large), vld1q_u32(laneBits));
   const uint32x2_t halves = vadd_u32(vget_low_u32(bits), vget_high_u32(bits));
   return vget_lane_u32(vpadd_u32(halves, halves), 0);
 }

@@ -46,10 +46,11 @@ inline uint32_t screenFourWindows(const int32_t* starts) {
   const __m128 pairs = _mm_and_ps(_mm_cmplt_ps(o, t), _mm_cmplt_ps(w, t));
   const __m128 centre = _mm_and_ps(_mm_cmpgt_ps(c, _mm_mul_ps(t, _mm_set1_ps(23.0f))),
                                    _mm_cmplt_ps(c, _mm_mul_ps(t, _mm_set1_ps(37.0f))));
+  const __m128 enough = _mm_cmpgt_ps(t, _mm_set1_ps(6.0f));
   const __m128i large =
       _mm_cmpgt_epi32(total, _mm_set1_epi32(static_cast<int32_t>(kScreenedTotalLimit - 1)));
-  return static_cast<uint32_t>(
-      _mm_movemask_ps(_mm_or_ps(_mm_and_ps(pairs, centre), _mm_castsi128_ps(large))));
+  return static_cast<uint32_t>(_mm_movemask_ps(
+      _mm_or_ps(_mm_and_ps(_mm_and_ps(pairs, centre), enough), _mm_castsi128_ps(large))));
 }
 
 }  // namespace sse2

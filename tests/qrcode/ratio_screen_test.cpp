@@ -98,6 +98,7 @@ TEST(RatioScreen, BoundsAndTheTotalLimit) {
       {{12, 12, 23, 12, 11}, false},  // 1610 = 23 * 70
       {{8, 9, 37, 9, 8}, true},       // 70 * 37 = 2590 < 37 * 71
       {{8, 9, 37, 9, 7}, false},      // 2590 = 37 * 70
+      {{1, 1, 2, 1, 1}, false},       // total 6
       {{1, 1, 131068, 1, 1}, true},   // total 2^17: not examined
       {{1, 1, 131067, 1, 1}, false},
   };

@@ -94,13 +94,24 @@ Direction gatheredRuns(uint64_t line, int32_t n, bool edge, int32_t limit, int32
   return Direction::kDecided;
 }
 
-// Up to kGatheredRows pixels of one column, from `cell` on, `step` words apart.
+// Pixels of one column, from `cell` on, `step` words apart: bit j of the
+// result is the j-th, for j < n <= kGatheredRows. Each pixel is masked in its
+// word and moved up by j, the whole line down by the column's bit at the end;
+// the usual n, all the rows, without a branch per pixel.
 uint64_t gatherColumn(const int32_t* cell, int64_t step, int32_t shift, int32_t n) {
+  const uint64_t mask = uint64_t{1} << shift;
   uint64_t line = 0;
-  for (int32_t j = 0; j < n; ++j) {
-    line |= uint64_t{(static_cast<uint32_t>(cell[j * step]) >> shift) & 1u} << j;
+  int64_t offset = 0;
+  if (n == kGatheredRows) {
+    for (int32_t j = 0; j < kGatheredRows; ++j, offset += step) {
+      line |= (static_cast<uint32_t>(cell[offset]) & mask) << j;
+    }
+  } else {
+    for (int32_t j = 0; j < n; ++j, offset += step) {
+      line |= (static_cast<uint32_t>(cell[offset]) & mask) << j;
+    }
   }
-  return line;
+  return line >> shift;
 }
 
 }  // namespace

@@ -79,7 +79,9 @@ void scanRowByChanges(FinderScan* scan) {
   int32_t next = (row[0] & 1u) != 0 ? 4 : 5;
   uint32_t previous = row[0] << 31;  // no change at pixel 0
   for (int32_t word = 0; word <= lastWord;) {
-    const int32_t chunkEnd = lastWord - word < kChunkWords ? lastWord : word + kChunkWords;
+    // At most kChunkWords words, the last word of the row among them.
+    const bool lastChunk = lastWord - word < kChunkWords;
+    const int32_t chunkEnd = lastChunk ? lastWord : word + kChunkWords;
     int32_t* end = starts + n;
     for (; word < chunkEnd; ++word) {
       // A word of the colour of the pixel before it holds no change.
@@ -87,7 +89,7 @@ void scanRowByChanges(FinderScan* scan) {
       end = appendChangePositions(colourChanges(row[word], previous), word << 5, end);
       previous = row[word];
     }
-    if (word == lastWord) {
+    if (lastChunk) {
       // The bits past the width are cut off.
       end =
           appendChangePositions(colourChanges(row[word], previous) & lastWordMask, word << 5, end);

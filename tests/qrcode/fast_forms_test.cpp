@@ -9,6 +9,7 @@
 #include "finder_frame.h"
 #include "qrcode/colour_changes.h"
 #include "qrcode/cross_check.h"
+#include "qrcode/finder_pattern_finder.h"
 
 namespace kelbar {
 namespace {
@@ -61,6 +62,39 @@ TEST(GatheredColumnWalk, StartsOutsideTheMatrixAreRejected) {
   for (const auto& at : {std::pair<int32_t, int32_t>{-1, 5}, {40, 5}, {5, -1}, {5, 30}}) {
     EXPECT_FALSE(crossCheckColumnGathered(frame.bits(), 40, 30, at.first, at.second, 5, &walk));
   }
+}
+
+// Rows as dense as rows get, a change at every pixel, and rows of repeated
+// finder-like runs that hand window after window to the cross-check, at widths
+// about the scan's chunks of 512 pixels: the fast scan holds to the pixel walk
+// (and, under AddressSanitizer, to its buffers).
+TEST(ChangeRowScan, DenseRowsAcrossChunks) {
+  const int32_t period[] = {1, 0, 1, 1, 1, 0, 1, 0};  // runs 1, 1, 3, 1, 1, 1 across rows
+  int32_t found = 0;
+  for (const int32_t width : {31, 33, 511, 512, 513, 543, 544, 545, 1023, 1024, 1025, 1057, 1600}) {
+    for (int32_t kind = 0; kind < 3; ++kind) {
+      FinderFrame frame(width, 40);
+      std::mt19937 random(static_cast<uint32_t>(width * 3 + kind));
+      for (int32_t y = 0; y < 40; ++y) {
+        for (int32_t x = 0; x < width; ++x) {
+          const bool black = kind == 0   ? ((x + y) & 1) != 0
+                             : kind == 1 ? period[(x + y / 8) % 8] != 0
+                                         : (random() & 1) != 0;
+          frame.set(x, y, black);
+        }
+      }
+      for (const bool dense : {false, true}) {
+        float fast[12], scalar[12];
+        for (int32_t i = 0; i < 12; ++i) fast[i] = scalar[i] = -1.0f;
+        const bool fastFound = findFinderPatterns(width, 40, frame.bits(), dense, fast);
+        ASSERT_EQ(fastFound, findFinderPatternsScalar(width, 40, frame.bits(), dense, scalar))
+            << "width " << width << " kind " << kind;
+        for (int32_t i = 0; i < 12; ++i) ASSERT_EQ(fast[i], scalar[i]) << i;
+        found += fastFound ? 1 : 0;
+      }
+    }
+  }
+  EXPECT_GT(found, 0);
 }
 
 // Random words of every density: the same positions as a count of trailing

@@ -17,8 +17,8 @@ constexpr int32_t kCentreConfirmations = 3;
 // Scans the matrix for finder patterns; on success writes the three selected
 // centres as {x, y, moduleSize, confirmations} into output[0 .. 11] and
 // returns true. On failure output is not written.
-// Measures the runs of each scanned row a word at a time, so that a row costs
-// in proportion to its edges.
+// Takes each scanned row's runs from the positions of its colour changes,
+// found a word at a time, so that a row costs in proportion to its edges.
 bool findFinderPatterns(int32_t width, int32_t height, const int32_t* bits, bool denseScan,
                         float* output);
 

@@ -91,6 +91,14 @@ int64_t decodeRowWorker(const DecodeRowArgs& a) {
 
 }  // namespace
 
+bool cpuHasAvx2() {
+#if defined(__x86_64__) || defined(__i386__)
+  return __builtin_cpu_supports("avx2");
+#else
+  return false;
+#endif
+}
+
 // The tables. The ...Scalar form of a worker is its definition; forms of the
 // same worker must agree with it wherever the cases compare them.
 

@@ -6,7 +6,10 @@
 //
 // Adding a kernel is one line in its worker's table, for instance
 //   {"copyRotatedAvx2", copyWorker<copyRotatedAvx2>, kKernel, cpuHasAvx2},
-// after which every case of that worker runs it too.
+// (inside #if where the kernel is not built on every target), after which
+// every case of that worker runs it too. A kernel named ...Scalar is taken
+// as the worker's definition: the cases that touch gigabytes leave it out,
+// and the cases that compare forms compare the others with it.
 #include <cstdint>
 #include <vector>
 
@@ -143,6 +146,9 @@ struct DecodeRowArgs {
   bool tryReverse;
   const FencedArray& output;
 };
+
+// For the entries of kernels that only some x86 processors run.
+bool cpuHasAvx2();
 
 const std::vector<Form<CopyArgs>>& copyForms();
 const std::vector<Form<RowBinarizerArgs>>& rowBinarizerForms();

@@ -81,7 +81,8 @@ int32_t patternMatchVariance(const int32_t* counters, const int32_t* pattern, in
   // quarters of a module.
   const int64_t pairThreshold = (3 * unit) >> 2;
   for (int32_t i = 0; i < runCount; ++i) {
-    for (int32_t j = i + 2; j < runCount; j += 2) {
+    // j in 64 bits: i + 2 and j + 2 pass 2^31 - 1 for run counts that near it.
+    for (int64_t j = i + int64_t{2}; j < runCount; j += 2) {
       if (pattern[i] != pattern[j]) continue;
       if (absolute(int64_t{counters[i]} - counters[j]) * 256 >= pairThreshold) return kNoMatch;
     }

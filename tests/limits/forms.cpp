@@ -1,7 +1,10 @@
 #include "forms.h"
 
 #include "binarizer/binarizer.h"
+#include "binarizer/block_binarizer_kernels.h"
+#include "binarizer/rotated_copy_kernels.h"
 #include "common/bit_access.h"
+#include "common/cpu_features.h"
 #include "export_forms.h"
 #include "oned/guards_and_digits.h"
 #include "oned/run_pattern.h"
@@ -92,8 +95,8 @@ int64_t decodeRowWorker(const DecodeRowArgs& a) {
 }  // namespace
 
 bool cpuHasAvx2() {
-#if defined(__x86_64__) || defined(__i386__)
-  return __builtin_cpu_supports("avx2");
+#if defined(KELBAR_SIMD_AVX2)
+  return kelbar::cpuHasAvx2();
 #else
   return false;
 #endif
@@ -104,9 +107,14 @@ bool cpuHasAvx2() {
 
 const std::vector<Form<CopyArgs>>& copyForms() {
   static const std::vector<Form<CopyArgs>> forms = {
-      {"copyRotated", copyWorker<copyRotated>, kKernel, nullptr},
-      {"copyRotatedScalar", copyWorker<copyRotatedScalar>, kKernel, nullptr},
-      {"nativeCopy", exportCopy, kExport, nullptr},
+    {"copyRotated", copyWorker<copyRotated>, kKernel, nullptr},
+    {"copyRotatedScalar", copyWorker<copyRotatedScalar>, kKernel, nullptr},
+#if defined(KELBAR_SIMD_AVX2)
+    // The dispatcher takes AVX2 for large frames where it can: both forms on every case.
+    {"copyRotatedSse2", copyWorker<copyRotatedSse2>, kKernel, nullptr},
+    {"copyRotatedAvx2", copyWorker<copyRotatedAvx2>, kKernel, cpuHasAvx2},
+#endif
+    {"nativeCopy", exportCopy, kExport, nullptr},
   };
   return forms;
 }
@@ -121,10 +129,14 @@ const std::vector<Form<RowBinarizerArgs>>& rowBinarizerForms() {
 
 const std::vector<Form<BlockBinarizerArgs>>& blockBinarizerForms() {
   static const std::vector<Form<BlockBinarizerArgs>> forms = {
-      {"binarizeEntireImage", blockBinarizerWorker<binarizeEntireImage>, kKernel, nullptr},
-      {"binarizeEntireImageScalar", blockBinarizerWorker<binarizeEntireImageScalar>, kKernel,
-       nullptr},
-      {"nativeBinarizeEntireImage", exportBinarizeEntireImage, kExport, nullptr},
+    {"binarizeEntireImage", blockBinarizerWorker<binarizeEntireImage>, kKernel, nullptr},
+    {"binarizeEntireImageScalar", blockBinarizerWorker<binarizeEntireImageScalar>, kKernel,
+     nullptr},
+#if defined(KELBAR_SIMD_AVX2)
+    {"binarizeEntireImageSse2", blockBinarizerWorker<binarizeEntireImageSse2>, kKernel, nullptr},
+    {"binarizeEntireImageAvx2", blockBinarizerWorker<binarizeEntireImageAvx2>, kKernel, cpuHasAvx2},
+#endif
+    {"nativeBinarizeEntireImage", exportBinarizeEntireImage, kExport, nullptr},
   };
   return forms;
 }

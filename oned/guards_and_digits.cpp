@@ -1,6 +1,7 @@
 #include "oned/guards_and_digits.h"
 
 #include "oned/bit_row_runs.h"
+#include "oned/pattern_scale.h"
 #include "oned/run_pattern.h"
 #include "oned/upc_ean_pattern_table.h"
 
@@ -24,22 +25,18 @@ bool fitsUnitGuard(const int32_t* runs) {
   int64_t total = 0;
   for (int32_t k = 0; k < kRuns; ++k) total += runs[k];
   if (total < kRuns) return false;
-  const int64_t unit = (total << 8) / kRuns;
+  const PatternScale scale = patternScale(total, kRuns, kMaxSingleVariance);
   // Runs of the same colour agree to within three quarters of a module.
-  const int64_t pairThreshold = (3 * unit) >> 2;
   for (int32_t i = 0; i < kRuns; ++i) {
     for (int32_t j = i + 2; j < kRuns; j += 2) {
-      const int64_t difference = int64_t{runs[i]} - runs[j];
-      if ((difference < 0 ? -difference : difference) * 256 >= pairThreshold) return false;
+      if (pairDiffers(runs[i], runs[j], scale.pairThreshold)) return false;
     }
   }
-  const int64_t limit = (unit * kMaxSingleVariance) >> 8;
   int64_t sum = 0;
   for (int32_t k = 0; k < kRuns; ++k) {
-    const int64_t deviation = int64_t{runs[k]} * 256 - unit;
-    const int64_t magnitude = deviation < 0 ? -deviation : deviation;
-    if (magnitude > limit) return false;
-    sum += magnitude;
+    const int64_t deviation = runDeviation(runs[k], 1, scale.unit);
+    if (deviation > scale.limit) return false;
+    sum += deviation;
   }
   return sum < kMaxAverageVariance * total;
 }
@@ -82,15 +79,13 @@ class DigitScreen {
       total_ += runs[k];
       runs_[k] = runs[k];
     }
-    unit_ = (total_ << 8) / kDigitModules;
-    limit_ = (unit_ * kMaxSingleVariance) >> 8;
-    pairThreshold_ = (3 * unit_) >> 2;
+    scale_ = patternScale(total_, kDigitModules, kMaxSingleVariance);
   }
 
   bool admits(const int32_t pattern[kDigitPatternWidths]) const {
     if (total_ < kDigitModules) return false;
     for (int32_t k = 0; k < kDigitPatternWidths; ++k) {
-      if (deviation(pattern, k) > limit_) return false;
+      if (runDeviation(runs_[k], pattern[k], scale_.unit) > scale_.limit) return false;
     }
     return true;
   }
@@ -99,27 +94,23 @@ class DigitScreen {
     // Runs of the same colour and the same width agree to within three quarters
     // of a module.
     for (int32_t i = 0; i < 2; ++i) {
-      if (pattern[i] != pattern[i + 2]) continue;
-      const int64_t difference = runs_[i] - runs_[i + 2];
-      if ((difference < 0 ? -difference : difference) * 256 >= pairThreshold_) return kNoMatch;
+      if (pattern[i] == pattern[i + 2] &&
+          pairDiffers(runs_[i], runs_[i + 2], scale_.pairThreshold)) {
+        return kNoMatch;
+      }
     }
     int64_t sum = 0;
-    for (int32_t k = 0; k < kDigitPatternWidths; ++k) sum += deviation(pattern, k);
+    for (int32_t k = 0; k < kDigitPatternWidths; ++k) {
+      sum += runDeviation(runs_[k], pattern[k], scale_.unit);
+    }
     return static_cast<int32_t>(sum / total_);
   }
 
  private:
-  int64_t deviation(const int32_t pattern[kDigitPatternWidths], int32_t k) const {
-    const int64_t d = runs_[k] * 256 - pattern[k] * unit_;
-    return d < 0 ? -d : d;
-  }
-
   static constexpr int64_t kDigitModules = 7;
   int64_t runs_[kDigitPatternWidths];
   int64_t total_;
-  int64_t unit_;
-  int64_t limit_;
-  int64_t pairThreshold_;
+  PatternScale scale_;
 };
 
 // locateGuardWith for the three-run unit guard from x, the first pixel of the

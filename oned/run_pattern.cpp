@@ -1,6 +1,7 @@
 #include "oned/run_pattern.h"
 
 #include "oned/bit_row_runs.h"
+#include "oned/pattern_scale.h"
 
 namespace kelbar {
 
@@ -46,14 +47,12 @@ namespace {
 // and keep every 64-bit intermediate in range.
 
 // More pixels than any row can hold: unit <= 2^39.
-constexpr int64_t kMaxTotal = 2147483647;
+constexpr int64_t kMaxTotal = INT32_MAX;
 // Keeps width * unit within 2^62.
 constexpr int64_t kMaxWidth = int64_t{1} << 23;
 // A tolerance of 2^23 / 256 = 32768 modules per run already admits every run of
 // a sane pattern; larger values act as this one. Keeps the limit within 2^54.
 constexpr int64_t kMaxBarVarianceCap = int64_t{1} << 23;
-
-int64_t absolute(int64_t v) { return v < 0 ? -v : v; }
 
 }  // namespace
 
@@ -66,7 +65,7 @@ int32_t patternMatchVariance(const int32_t* counters, const int32_t* pattern, in
   for (int32_t k = 0; k < runCount; ++k) {
     total += counters[k];
     modules += pattern[k];
-    if (absolute(pattern[k]) > widest) widest = absolute(pattern[k]);
+    if (magnitude(pattern[k]) > widest) widest = magnitude(pattern[k]);
   }
   // Fewer pixels than modules can never match; nor can an empty pattern.
   if (modules <= 0 || total < modules) return kNoMatch;
@@ -75,25 +74,24 @@ int32_t patternMatchVariance(const int32_t* counters, const int32_t* pattern, in
   if (maxBarVariance < 0) return kNoMatch;
   if (total > kMaxTotal || widest > kMaxWidth) return kNoMatch;
 
-  const int64_t unit = (total << 8) / modules;
+  const int64_t tolerance =
+      maxBarVariance < kMaxBarVarianceCap ? maxBarVariance : kMaxBarVarianceCap;
+  const PatternScale scale = patternScale(total, modules, tolerance);
 
   // Runs of the same colour and the same width must agree to within three
   // quarters of a module.
-  const int64_t pairThreshold = (3 * unit) >> 2;
   for (int32_t i = 0; i < runCount; ++i) {
     for (int32_t j = i + 2; j < runCount; j += 2) {
-      if (pattern[i] != pattern[j]) continue;
-      if (absolute(int64_t{counters[i]} - counters[j]) * 256 >= pairThreshold) return kNoMatch;
+      if (pattern[i] == pattern[j] && pairDiffers(counters[i], counters[j], scale.pairThreshold)) {
+        return kNoMatch;
+      }
     }
   }
 
-  const int64_t tolerance =
-      maxBarVariance < kMaxBarVarianceCap ? maxBarVariance : kMaxBarVarianceCap;
-  const int64_t limit = (unit * tolerance) >> 8;
   int64_t sum = 0;
   for (int32_t k = 0; k < runCount; ++k) {
-    const int64_t deviation = absolute(int64_t{counters[k]} * 256 - pattern[k] * unit);
-    if (deviation > limit) return kNoMatch;
+    const int64_t deviation = runDeviation(counters[k], pattern[k], scale.unit);
+    if (deviation > scale.limit) return kNoMatch;
     sum += deviation;
     // The score would reach the no-match value anyway; stopping here also
     // keeps the sum below 2^63.

@@ -5,7 +5,7 @@
 namespace kelbar {
 
 // The score patternMatchVariance gives when the runs do not fit at all.
-constexpr int32_t kNoMatch = 2147483647;
+constexpr int32_t kNoMatch = INT32_MAX;
 
 // Measures runCount consecutive runs from firstPixel (reading pixels below
 // rowEnd only) into counters; true when all runs were measured. runCount < 1,

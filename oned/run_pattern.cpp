@@ -54,6 +54,93 @@ constexpr int64_t kMaxWidth = int64_t{1} << 23;
 // a sane pattern; larger values act as this one. Keeps the limit within 2^54.
 constexpr int64_t kMaxBarVarianceCap = int64_t{1} << 23;
 
+// Patterns of up to this many runs, as every guard and digit is, compare their
+// pairs of runs directly.
+constexpr int32_t kPairwiseRuns = 8;
+// Longer ones keep the least and the greatest counter of each colour and width
+// up to this one in a table.
+constexpr int32_t kTabledWidths = 64;
+
+bool tabled(int32_t width) { return width >= 1 && width <= kTabledWidths; }
+
+// Whether no two runs of the same colour (positions i < j with j - i even)
+// and the same pattern width differ by pairThreshold or more. Two runs of a
+// group differ by that much exactly when its least and greatest counter do,
+// so a pattern costs one pass for its widths in the table and one more for
+// each distinct width outside it.
+bool sameWidthRunsAgree(const int32_t* counters, const int32_t* pattern, int32_t runCount,
+                        int64_t pairThreshold) {
+  if (runCount <= kPairwiseRuns) {
+    for (int32_t i = 0; i < runCount; ++i) {
+      for (int32_t j = i + 2; j < runCount; j += 2) {
+        if (pattern[i] == pattern[j] && pairDiffers(counters[i], counters[j], pairThreshold)) {
+          return false;
+        }
+      }
+    }
+    return true;
+  }
+
+  // By colour (position parity), bit w - 1 set once width w has a counter.
+  uint64_t seen[2] = {0, 0};
+  int32_t least[2][kTabledWidths];
+  int32_t greatest[2][kTabledWidths];
+  bool outsiders = false;
+  for (int32_t k = 0; k < runCount; ++k) {
+    const int32_t width = pattern[k];
+    if (!tabled(width)) {
+      outsiders = true;
+      continue;
+    }
+    const int32_t colour = k & 1;
+    const int32_t slot = width - 1;
+    const int32_t c = counters[k];
+    if ((seen[colour] >> slot & 1) == 0) {
+      seen[colour] |= uint64_t{1} << slot;
+      least[colour][slot] = c;
+      greatest[colour][slot] = c;
+      continue;
+    }
+    if (c < least[colour][slot]) least[colour][slot] = c;
+    if (c > greatest[colour][slot]) greatest[colour][slot] = c;
+    if (pairDiffers(least[colour][slot], greatest[colour][slot], pairThreshold)) return false;
+  }
+  if (!outsiders) return true;
+
+  // The widths outside the table one at a time, in increasing order: each pass
+  // takes the least and greatest counters of one width and finds the next.
+  bool more = false;
+  int64_t width = INT64_MAX;
+  for (int32_t k = 0; k < runCount; ++k) {
+    if (!tabled(pattern[k]) && pattern[k] < width) width = pattern[k];
+  }
+  do {
+    int64_t next = INT64_MAX;
+    more = false;
+    int64_t low[2] = {INT64_MAX, INT64_MAX};
+    int64_t high[2] = {INT64_MIN, INT64_MIN};
+    for (int32_t k = 0; k < runCount; ++k) {
+      const int32_t w = pattern[k];
+      if (tabled(w)) continue;
+      if (w == width) {
+        const int32_t colour = k & 1;
+        if (counters[k] < low[colour]) low[colour] = counters[k];
+        if (counters[k] > high[colour]) high[colour] = counters[k];
+      } else if (w > width && w <= next) {
+        next = w;
+        more = true;
+      }
+    }
+    for (int32_t colour = 0; colour < 2; ++colour) {
+      if (low[colour] < high[colour] && pairDiffers(low[colour], high[colour], pairThreshold)) {
+        return false;
+      }
+    }
+    width = next;
+  } while (more);
+  return true;
+}
+
 }  // namespace
 
 int32_t patternMatchVariance(const int32_t* counters, const int32_t* pattern, int32_t runCount,
@@ -80,13 +167,7 @@ int32_t patternMatchVariance(const int32_t* counters, const int32_t* pattern, in
 
   // Runs of the same colour and the same width must agree to within three
   // quarters of a module.
-  for (int32_t i = 0; i < runCount; ++i) {
-    for (int32_t j = i + 2; j < runCount; j += 2) {
-      if (pattern[i] == pattern[j] && pairDiffers(counters[i], counters[j], scale.pairThreshold)) {
-        return kNoMatch;
-      }
-    }
-  }
+  if (!sameWidthRunsAgree(counters, pattern, runCount, scale.pairThreshold)) return kNoMatch;
 
   int64_t sum = 0;
   for (int32_t k = 0; k < runCount; ++k) {

@@ -1,40 +1,21 @@
 #include "oned/run_pattern.h"
 
-#include "oned/bit_row_runs.h"
 #include "oned/pattern_scale.h"
+#include "oned/row_decoding.h"
+#include "oned/target_runs.h"
 
 namespace kelbar {
 
-template <typename Runs>
-bool recordPatternWith(const uint8_t* row, int32_t firstPixel, int32_t rowEnd, int32_t* counters,
-                       int32_t runCount) {
-  if (runCount < 1 || firstPixel < 0 || firstPixel >= rowEnd) return false;
-  for (int32_t k = 0; k < runCount; ++k) counters[k] = 0;
-  int32_t x = firstPixel;
-  for (int32_t p = 0;; ++p) {
-    const int32_t end = Runs::runEnd(row, x, rowEnd);
-    counters[p] = end - x;
-    // The row's end cuts the last run short; any earlier run is a failure.
-    if (end == rowEnd) return p == runCount - 1;
-    // The pixel at end begins the run after this one.
-    if (p + 1 == runCount) return true;
-    x = end;
-  }
-}
-
-template bool recordPatternWith<BitRowPixelRuns>(const uint8_t*, int32_t, int32_t, int32_t*,
-                                                 int32_t);
-template bool recordPatternWith<BitRowFastRuns>(const uint8_t*, int32_t, int32_t, int32_t*,
-                                                int32_t);
-
 bool recordPattern(const uint8_t* row, int32_t firstPixel, int32_t rowEnd, int32_t* counters,
                    int32_t runCount) {
-  return recordPatternWith<BitRowFastRuns>(row, firstPixel, rowEnd, counters, runCount);
+  TargetRuns runs{row};
+  return recordPatternOver(runs, firstPixel, rowEnd, counters, runCount);
 }
 
 bool recordPatternScalar(const uint8_t* row, int32_t firstPixel, int32_t rowEnd, int32_t* counters,
                          int32_t runCount) {
-  return recordPatternWith<BitRowPixelRuns>(row, firstPixel, rowEnd, counters, runCount);
+  PixelRuns runs{row};
+  return recordPatternOver(runs, firstPixel, rowEnd, counters, runCount);
 }
 
 namespace {

@@ -18,12 +18,6 @@ bool recordPattern(const uint8_t* row, int32_t firstPixel, int32_t rowEnd, int32
 bool recordPatternScalar(const uint8_t* row, int32_t firstPixel, int32_t rowEnd, int32_t* counters,
                          int32_t runCount);
 
-// The measurement over a run measurer of oned/bit_row_runs.h, instantiated for
-// BitRowPixelRuns and BitRowFastRuns.
-template <typename Runs>
-bool recordPatternWith(const uint8_t* row, int32_t firstPixel, int32_t rowEnd, int32_t* counters,
-                       int32_t runCount);
-
 // Scores counters[0 .. runCount - 1] against pattern widths in modules:
 // 0 for a perfect fit, kNoMatch when the runs do not fit. runCount < 1 and
 // widths summing to 0 or less give kNoMatch; any values are safe (see the

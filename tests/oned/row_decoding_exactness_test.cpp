@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "oned/guards_and_digits.h"
-#include "oned/row_decoder.h"
 #include "oned/run_pattern.h"
 #include "oned/symbol_decoder.h"
 #include "oned/upc_ean_pattern_table.h"

@@ -1,0 +1,32 @@
+#include "oned/upc_ean_reader.h"
+
+#include "oned/row_decoding.h"
+#include "oned/row_mirror.h"
+#include "oned/target_runs.h"
+
+namespace kelbar {
+
+bool scanRowForSymbol(const uint8_t* row, int32_t rowEnd, int32_t formats, int32_t* output) {
+  TargetRuns runs{row};
+  return scanRowForSymbolOver<Scoring::kShortcuts>(runs, rowEnd, formats, output);
+}
+
+bool scanRowForSymbolScalar(const uint8_t* row, int32_t rowEnd, int32_t formats, int32_t* output) {
+  PixelRuns runs{row};
+  return scanRowForSymbolOver<Scoring::kDefinition>(runs, rowEnd, formats, output);
+}
+
+bool decodeRow(uint8_t* row, int32_t width, int32_t formats, bool tryReverse, int32_t* output) {
+  TargetRuns runs{row};
+  return decodeRowOver<Scoring::kShortcuts>(runs, width, formats, tryReverse, output,
+                                            [&] { mirrorRow(row, width); });
+}
+
+bool decodeRowScalar(uint8_t* row, int32_t width, int32_t formats, bool tryReverse,
+                     int32_t* output) {
+  PixelRuns runs{row};
+  return decodeRowOver<Scoring::kDefinition>(runs, width, formats, tryReverse, output,
+                                             [&] { mirrorRowScalar(row, width); });
+}
+
+}  // namespace kelbar

@@ -50,13 +50,39 @@ inline int32_t unitGuardLength(const int32_t* pattern, int32_t patternLength) {
   return patternLength;
 }
 
+// The widest run of a digit pattern, in modules.
+constexpr int32_t kWidestDigitRun = 4;
+constexpr int32_t kDigitWidthSets = 1 << kWidestDigitRun;
+
+// Bit i of patterns[k][m] is set when digit pattern i is w modules wide at run
+// k with bit w - 1 of m set: the patterns that a set m of widths admits there.
+struct DigitsByWidth {
+  uint32_t patterns[kDigitPatternWidths][kDigitWidthSets];
+};
+
+constexpr DigitsByWidth digitsByWidth() {
+  DigitsByWidth table{};
+  for (int32_t k = 0; k < kDigitPatternWidths; ++k) {
+    for (int32_t m = 0; m < kDigitWidthSets; ++m) {
+      for (int32_t i = 0; i < kAllDigitPatternCount; ++i) {
+        const int32_t w = upcEanPatternTable[kDigitPatterns + kDigitPatternWidths * i + k];
+        if (w >= 1 && w <= kWidestDigitRun && ((m >> (w - 1)) & 1) != 0) {
+          table.patterns[k][m] |= uint32_t{1} << i;
+        }
+      }
+    }
+  }
+  return table;
+}
+
+inline constexpr DigitsByWidth kDigitsByWidth = digitsByWidth();
+static_assert(kDigitsByWidth.patterns[0][kDigitWidthSets - 1] == (1u << kAllDigitPatternCount) - 1,
+              "every digit run is 1 to 4 modules wide");
+
 // The exact score of four runs against the digit patterns, which all have 7
 // modules: the unit, the limit and the pair threshold are the same for every
-// pattern, so they are computed once. admits is false exactly when
-// patternMatchVariance would find fewer pixels than modules or a run beyond the
-// limit, which turns down most patterns; score then gives its value for an
-// admitted pattern (a sum of four deviations within the limit is far below the
-// no-match value).
+// pattern, so they are computed once, and the widths each run admits within
+// the limit pick the patterns worth scoring.
 class DigitScreen {
  public:
   explicit DigitScreen(const int32_t runs[kDigitPatternWidths]) {
@@ -68,12 +94,23 @@ class DigitScreen {
     scale_ = patternScale(total_, kDigitModules, kMaxSingleVariance);
   }
 
-  bool admits(const int32_t pattern[kDigitPatternWidths]) const {
-    if (total_ < kDigitModules) return false;
+  // Bit i set for each digit pattern i that patternMatchVariance does not turn
+  // down for fewer pixels than modules or for a run beyond the limit.
+  uint32_t admitted() const {
+    if (total_ < kDigitModules) return 0;
+    uint32_t patterns = ~uint32_t{0};
     for (int32_t k = 0; k < kDigitPatternWidths; ++k) {
-      if (runDeviation(runs_[k], pattern[k], scale_.unit) > scale_.limit) return false;
+      // Width w is within the limit when w * unit lies in [low, low + 2 * limit].
+      const int64_t low = runs_[k] * kFixedPointOne - scale_.limit;
+      const uint64_t span = static_cast<uint64_t>(2 * scale_.limit);
+      uint32_t widths = 0;
+      for (int32_t w = 1; w <= kWidestDigitRun; ++w) {
+        const bool within = static_cast<uint64_t>(w * scale_.unit - low) <= span;
+        widths |= static_cast<uint32_t>(within) << (w - 1);
+      }
+      patterns &= kDigitsByWidth.patterns[k][widths];
     }
-    return true;
+    return patterns;
   }
 
   // patternMatchVariance for an admitted pattern (a sum of four deviations

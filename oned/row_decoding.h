@@ -59,10 +59,11 @@ int32_t matchDigitOver(Runs& runs, int32_t rowEnd, int32_t firstPixel, int32_t p
   // Strictly better only: set A wins a tie with set B.
   if (kScoring == Scoring::kShortcuts) {
     const DigitScreen screen(counters);
-    for (int32_t i = 0; i < count; ++i) {
-      const int32_t* pattern = upcEanPatternTable + kDigitPatterns + kDigitPatternWidths * i;
-      if (!screen.admits(pattern)) continue;
-      const int32_t score = screen.score(pattern);
+    uint32_t candidates = count > 0 ? screen.admitted() & ((uint32_t{1} << count) - 1) : 0;
+    for (; candidates != 0; candidates &= candidates - 1) {
+      const int32_t i = __builtin_ctz(candidates);
+      const int32_t score =
+          screen.score(upcEanPatternTable + kDigitPatterns + kDigitPatternWidths * i);
       if (score < bestScore) {
         bestScore = score;
         bestIndex = i;

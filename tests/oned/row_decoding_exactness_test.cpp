@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "oned/guards_and_digits.h"
@@ -158,13 +159,17 @@ std::vector<uint8_t> drawRuns(const std::vector<int32_t>& runs, bool whiteFirst 
 
 // Windows in which a run deviates from its width by exactly the limit, which
 // still passes: among the set-A patterns, runs 20, 32, 20, 11 are digit 1 (2, 2, 2, 1 modules;
-// the 32 is 0.7 of a module off), and 18, 55, 52, 94, 45, 95 the UPC-E end guard.
+// the 32 is 0.7 of a module over), 120, 82, 11, 43 digit 0 (3, 2, 1, 1; the 11 is
+// 0.7 of a module under), and 18, 55, 52, 94, 45, 95 the UPC-E end guard.
 TEST(RowDecodingExactness, RunsExactlyAtTheSingleRunLimit) {
-  const std::vector<uint8_t> digit = drawRuns({20, 32, 20, 11});
-  const int32_t digitWidth = static_cast<int32_t>(digit.size());
   int32_t range[2];
-  EXPECT_EQ(matchDigit(digit.data(), digitWidth, 0, kSetADigitPatternCount, range), 1);
-  EXPECT_EQ(matchDigitScalar(digit.data(), digitWidth, 0, kSetADigitPatternCount, range), 1);
+  for (const auto& [runs, digit] :
+       {std::pair<std::vector<int32_t>, int32_t>{{20, 32, 20, 11}, 1}, {{120, 82, 11, 43}, 0}}) {
+    const std::vector<uint8_t> row = drawRuns(runs);
+    const int32_t width = static_cast<int32_t>(row.size());
+    EXPECT_EQ(matchDigit(row.data(), width, 0, kSetADigitPatternCount, range), digit);
+    EXPECT_EQ(matchDigitScalar(row.data(), width, 0, kSetADigitPatternCount, range), digit);
+  }
 
   const std::vector<uint8_t> guard = drawRuns({18, 55, 52, 94, 45, 95}, true);
   const int32_t guardWidth = static_cast<int32_t>(guard.size());

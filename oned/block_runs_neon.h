@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "oned/pixel_runs.h"
+
 namespace kelbar {
 
 // Four bits per byte of the 16 at p, in byte order, all set where the byte is
@@ -34,6 +36,8 @@ struct NeonBlockRuns {
     while (p < end && (row[p] != 0) == colour) ++p;
     return p;
   }
+
+  EndWalk<NeonBlockRuns> walk(int32_t x, int32_t end) const { return {*this, x, end}; }
 };
 
 }  // namespace kelbar

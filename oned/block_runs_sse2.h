@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "oned/pixel_runs.h"
+
 namespace kelbar {
 
 // A bit per byte of the 16 at p that is white (0).
@@ -33,6 +35,8 @@ struct Sse2BlockRuns {
     while (p < end && (row[p] != 0) == colour) ++p;
     return p;
   }
+
+  EndWalk<Sse2BlockRuns> walk(int32_t x, int32_t end) const { return {*this, x, end}; }
 };
 
 }  // namespace kelbar

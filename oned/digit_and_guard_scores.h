@@ -19,9 +19,10 @@ constexpr int32_t kMaxAverageVariance = 107;
 // every guard of the table is: exactly patternMatchVariance (runs, all ones,
 // kRuns, kMaxSingleVariance) < kMaxAverageVariance, with the division by the
 // module count a constant one and the score's division replaced by the
-// equivalent comparison sum < kMaxAverageVariance * total.
+// equivalent comparison sum < kMaxAverageVariance * total. Inlined: the guard
+// search runs it for every window.
 template <int32_t kRuns>
-bool fitsUnitGuard(const int32_t* runs) {
+[[gnu::always_inline]] inline bool fitsUnitGuard(const int32_t* runs) {
   int64_t total = 0;
   for (int32_t k = 0; k < kRuns; ++k) total += runs[k];
   if (total < kRuns) return false;

@@ -30,15 +30,17 @@ bool recordPatternOver(Runs& runs, int32_t firstPixel, int32_t rowEnd, int32_t* 
                        int32_t runCount) {
   if (runCount < 1 || firstPixel < 0 || firstPixel >= rowEnd) return false;
   for (int32_t k = 0; k < runCount; ++k) counters[k] = 0;
+  auto walk = runs.walk(firstPixel, rowEnd);
   int32_t x = firstPixel;
   for (int32_t p = 0;; ++p) {
-    const int32_t end = runs.runEnd(x, rowEnd);
+    const int32_t end = walk.end();
     counters[p] = end - x;
     // The row's end cuts the last run short; any earlier run is a failure.
     if (end == rowEnd) return p == runCount - 1;
     // The pixel at end begins the run after this one.
     if (p + 1 == runCount) return true;
     x = end;
+    walk.next();
   }
 }
 
@@ -92,13 +94,15 @@ template <typename Runs>
 bool locateThreeRunGuard(Runs& runs, int32_t rowEnd, int32_t x, int32_t* range) {
   int32_t widths[3];
   int32_t guardStart = x;
-  int32_t end = runs.runEnd(x, rowEnd);
+  auto walk = runs.walk(x, rowEnd);
+  int32_t end = walk.end();
   widths[0] = end - x;
   for (;;) {
     for (int32_t k = 1; k < 3; ++k) {
       if (end == rowEnd) return false;
       x = end;
-      end = runs.runEnd(x, rowEnd);
+      walk.next();
+      end = walk.end();
       widths[k] = end - x;
     }
     if (end == rowEnd) return false;
@@ -143,8 +147,9 @@ bool locateGuardOver(Runs& runs, int32_t rowEnd, int32_t firstPixel, bool whiteF
   int32_t counters[kMaxGuardRuns] = {};
   int32_t guardStart = x;
   int32_t p = 0;
+  auto walk = runs.walk(x, rowEnd);
   for (;;) {
-    const int32_t end = runs.runEnd(x, rowEnd);
+    const int32_t end = walk.end();
     counters[p] = end - x;
     if (end == rowEnd) return false;
     // The colour changes at end.
@@ -167,6 +172,7 @@ bool locateGuardOver(Runs& runs, int32_t rowEnd, int32_t firstPixel, bool whiteF
       ++p;
     }
     x = end;
+    walk.next();
   }
 }
 
@@ -318,22 +324,91 @@ inline bool report(int32_t format, int32_t leftX, int32_t rightX, const char16_t
 
 }  // namespace row_steps
 
+// The start guards with a white leading quiet zone, one after another, as the
+// definition finds them: each search begins at the end of the guard before
+// (searchStart, 0 at first or a guard's end, which is where a white run
+// begins), and a guard whose zone is not white is passed over. Without going
+// back over the row: the zone [g0 - (g1 - g0), g0), cut at 0, is white exactly
+// when the white run the search stepped over to reach g0 begins at or before
+// its start.
+template <typename Runs>
+bool nextQuietStartGuard(Runs& runs, int32_t rowEnd, int32_t* searchStart, int32_t* range) {
+  int32_t x = *searchStart;
+  if (x < 0 || x >= rowEnd) return false;
+  const bool startsBlack = runs.black(x);
+  auto walk = runs.walk(x, rowEnd);
+  // The white run before the guard begins at whiteStart; none when it is x.
+  int32_t whiteStart = x;
+  if (!startsBlack) {
+    x = walk.end();
+    if (x == rowEnd) return false;
+    walk.next();
+  }
+  for (;;) {
+    // A black run begins at x, and the walk is at it.
+    int32_t widths[3];
+    int32_t end = walk.end();
+    widths[0] = end - x;
+    for (int32_t k = 1; k < 3; ++k) {
+      if (end == rowEnd) return false;
+      walk.next();
+      widths[k] = walk.end() - end;
+      end += widths[k];
+    }
+    for (;;) {
+      if (end == rowEnd) return false;
+      if (fitsUnitGuard<3>(widths)) break;
+      // Drop two runs: the window opens with a black run again.
+      whiteStart = x + widths[0];
+      x = whiteStart + widths[1];
+      widths[0] = widths[2];
+      for (int32_t k = 1; k < 3; ++k) {
+        if (end == rowEnd) return false;
+        walk.next();
+        widths[k] = walk.end() - end;
+        end += widths[k];
+      }
+    }
+    const int32_t g0 = x;
+    const int32_t g1 = end;
+    *searchStart = g1;
+    const int32_t quietStart = g0 - (g1 - g0) > 0 ? g0 - (g1 - g0) : 0;
+    if (quietStart >= g0 || (whiteStart < g0 && whiteStart <= quietStart)) {
+      range[0] = g0;
+      range[1] = g1;
+      return true;
+    }
+    // The next search begins at g1, where a white run begins.
+    whiteStart = g1;
+    walk.next();
+    x = walk.end();
+    if (x == rowEnd) return false;
+    walk.next();
+  }
+}
+
 template <Scoring kScoring, typename Runs>
 bool scanRowForSymbolOver(Runs& runs, int32_t rowEnd, int32_t formats, int32_t* output) {
   using namespace row_steps;
   char16_t digits[kMaxSymbolDigits] = {};
   int32_t guard[2];
   int32_t searchStart = 0;
-  while (locateGuardOver<kScoring>(runs, rowEnd, searchStart, false,
-                                   upcEanPatternTable + kOuterGuard, kOuterGuardLength, guard)) {
+  for (;;) {
+    if (kScoring == Scoring::kShortcuts) {
+      if (!nextQuietStartGuard(runs, rowEnd, &searchStart, guard)) return false;
+    } else {
+      if (!locateGuardOver<kScoring>(runs, rowEnd, searchStart, false,
+                                     upcEanPatternTable + kOuterGuard, kOuterGuardLength, guard)) {
+        return false;
+      }
+      // Whatever happens at this guard, the next search begins at its end.
+      searchStart = guard[1];
+      // The leading quiet zone is as wide as the guard, cut at pixel 0.
+      const int32_t quietStart = guard[0] - (guard[1] - guard[0]);
+      if (!allWhite(runs, quietStart > 0 ? quietStart : 0, guard[0])) continue;
+    }
     const int32_t g0 = guard[0];
     const int32_t g1 = guard[1];
-    // Whatever happens at this guard, the next search begins at its end.
-    searchStart = g1;
-
-    // The leading quiet zone is as wide as the guard, cut at pixel 0.
-    const int32_t quietStart = g0 - (g1 - g0) > 0 ? g0 - (g1 - g0) : 0;
-    if (!allWhite(runs, quietStart, g0)) continue;
 
     const int32_t leftX = g0 + ((g1 - g0) >> 1);
     // Digits of the EAN-13 attempt matched before it failed, or all of them.
@@ -364,7 +439,6 @@ bool scanRowForSymbolOver(Runs& runs, int32_t rowEnd, int32_t formats, int32_t* 
       if (r >= 0) return report(kFormatUpcE, leftX, r, digits, output);
     }
   }
-  return false;
 }
 
 // mirror() mirrors the row in place, and whatever the reader knows of it.

@@ -45,11 +45,19 @@ bool scanRowForSymbolScalar(const uint8_t* row, int32_t rowEnd, int32_t formats,
 // output[0 .. 15]; output is written only on success. Digit slots beyond the
 // format's digits (11-15 after EAN-8 and UPC-E) are 0. With tryReverse and a
 // failed first pass the row is mirrored in place and left mirrored.
-// Measures whole runs at a time where the instruction set allows.
+// Measures the row's runs once, 16 pixels at a time where the instruction set
+// allows, into a list that both passes read.
 bool decodeRow(uint8_t* row, int32_t width, int32_t formats, bool tryReverse, int32_t* output);
 
 // The same decoder pixel by pixel: the definition decodeRow is held to.
 bool decodeRowScalar(uint8_t* row, int32_t width, int32_t formats, bool tryReverse,
                      int32_t* output);
+
+// What getMatrixRow (bits, width, y, row) followed by decodeRow (row, width,
+// formats, tryReverse, output) gives, read straight from the words of row y of
+// a PackedBitMatrix, which is left as it is. Needs 0 <= y and the words of
+// rows 0 .. y.
+bool decodeMatrixRow(const int32_t* bits, int32_t width, int32_t y, int32_t formats,
+                     bool tryReverse, int32_t* output);
 
 }  // namespace kelbar

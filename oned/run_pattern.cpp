@@ -40,28 +40,17 @@ constexpr int64_t kMaxBarVarianceCap = int64_t{1} << 23;
 constexpr int32_t kPairwiseRuns = 8;
 // Longer ones keep the least and the greatest counter of each colour and width
 // up to this one in a table.
-constexpr int32_t kTabledWidths = 64;
+constexpr int32_t kTabledWidths = 32;
 
 bool tabled(int32_t width) { return width >= 1 && width <= kTabledWidths; }
 
-// Whether no two runs of the same colour (positions i < j with j - i even)
-// and the same pattern width differ by pairThreshold or more. Two runs of a
+// Whether no two runs of the same colour and the same pattern width differ by
+// pairThreshold or more, for patterns longer than kPairwiseRuns. Two runs of a
 // group differ by that much exactly when its least and greatest counter do,
 // so a pattern costs one pass for its widths in the table and one more for
 // each distinct width outside it.
-bool sameWidthRunsAgree(const int32_t* counters, const int32_t* pattern, int32_t runCount,
-                        int64_t pairThreshold) {
-  if (runCount <= kPairwiseRuns) {
-    for (int32_t i = 0; i < runCount; ++i) {
-      for (int32_t j = i + 2; j < runCount; j += 2) {
-        if (pattern[i] == pattern[j] && pairDiffers(counters[i], counters[j], pairThreshold)) {
-          return false;
-        }
-      }
-    }
-    return true;
-  }
-
+[[gnu::noinline]] bool longPatternRunsAgree(const int32_t* counters, const int32_t* pattern,
+                                            int32_t runCount, int64_t pairThreshold) {
   // By colour (position parity), bit w - 1 set once width w has a counter.
   uint64_t seen[2] = {0, 0};
   int32_t least[2][kTabledWidths];
@@ -146,9 +135,20 @@ int32_t patternMatchVariance(const int32_t* counters, const int32_t* pattern, in
       maxBarVariance < kMaxBarVarianceCap ? maxBarVariance : kMaxBarVarianceCap;
   const PatternScale scale = patternScale(total, modules, tolerance);
 
-  // Runs of the same colour and the same width must agree to within three
-  // quarters of a module.
-  if (!sameWidthRunsAgree(counters, pattern, runCount, scale.pairThreshold)) return kNoMatch;
+  // Runs of the same colour (positions i < j with j - i even) and the same
+  // width must agree to within three quarters of a module.
+  if (runCount <= kPairwiseRuns) {
+    for (int32_t i = 0; i < runCount; ++i) {
+      for (int32_t j = i + 2; j < runCount; j += 2) {
+        if (pattern[i] == pattern[j] &&
+            pairDiffers(counters[i], counters[j], scale.pairThreshold)) {
+          return kNoMatch;
+        }
+      }
+    }
+  } else if (!longPatternRunsAgree(counters, pattern, runCount, scale.pairThreshold)) {
+    return kNoMatch;
+  }
 
   int64_t sum = 0;
   for (int32_t k = 0; k < runCount; ++k) {

@@ -209,7 +209,7 @@ TEST(PatternMatchVariance, AgreesWithThe32BitFormulaInItsRange) {
 
 // Long patterns, whose same-colour test goes by the least and greatest run of
 // each colour and width: widths of a few modules, now and then widths on both
-// sides of the table's end (64) and below 1, runs near their widths so that the
+// sides of the table's end (32) and below 1, runs near their widths so that the
 // pair test decides often.
 TEST(PatternMatchVariance, LongPatternsAgreeWithEveryPairCompared) {
   std::mt19937 random(11);
@@ -222,7 +222,7 @@ TEST(PatternMatchVariance, LongPatternsAgreeWithEveryPairCompared) {
     int32_t modules = 0;
     for (int32_t k = 0; k < n; ++k) {
       const uint32_t kind = random() % 40;
-      p[k] = kind == 0   ? 60 + static_cast<int32_t>(random() % 10)
+      p[k] = kind == 0   ? 28 + static_cast<int32_t>(random() % 10)
              : kind == 1 ? -static_cast<int32_t>(random() % 2)
                          : 1 + static_cast<int32_t>(random() % 4);
       c[k] = std::max(0, p[k] * size + static_cast<int32_t>(random() % (2 * spread + 1)) - spread);

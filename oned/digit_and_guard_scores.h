@@ -4,9 +4,16 @@
 // patternMatchVariance against the threshold gives.
 #include <cstdint>
 
+#include "common/simd.h"
 #include "oned/pattern_scale.h"
 #include "oned/run_pattern.h"
 #include "oned/upc_ean_pattern_table.h"
+
+#if defined(KELBAR_SIMD_SSE2)
+#include <emmintrin.h>
+#elif defined(KELBAR_SIMD_NEON)
+#include <arm_neon.h>
+#endif
 
 namespace kelbar {
 
@@ -53,23 +60,26 @@ inline int32_t unitGuardLength(const int32_t* pattern, int32_t patternLength) {
 
 // The widest run of a digit pattern, in modules.
 constexpr int32_t kWidestDigitRun = 4;
-constexpr int32_t kDigitWidthSets = 1 << kWidestDigitRun;
+constexpr int32_t kRunSets = 1 << kDigitPatternWidths;
 
-// Bit i of patterns[k][m] is set when digit pattern i is w modules wide at run
-// k with bit w - 1 of m set: the patterns that a set m of widths admits there.
+// Bit i of patterns[w - 1][m] is set when every run k at which digit pattern i
+// is w modules wide has bit k of m set: the patterns that the set m of runs
+// admitting width w lets through.
 struct DigitsByWidth {
-  uint32_t patterns[kDigitPatternWidths][kDigitWidthSets];
+  uint32_t patterns[kWidestDigitRun][kRunSets];
 };
 
 constexpr DigitsByWidth digitsByWidth() {
   DigitsByWidth table{};
-  for (int32_t k = 0; k < kDigitPatternWidths; ++k) {
-    for (int32_t m = 0; m < kDigitWidthSets; ++m) {
+  for (int32_t w = 1; w <= kWidestDigitRun; ++w) {
+    for (int32_t m = 0; m < kRunSets; ++m) {
       for (int32_t i = 0; i < kAllDigitPatternCount; ++i) {
-        const int32_t w = upcEanPatternTable[kDigitPatterns + kDigitPatternWidths * i + k];
-        if (w >= 1 && w <= kWidestDigitRun && ((m >> (w - 1)) & 1) != 0) {
-          table.patterns[k][m] |= uint32_t{1} << i;
+        bool admitted = true;
+        for (int32_t k = 0; k < kDigitPatternWidths; ++k) {
+          const int32_t width = upcEanPatternTable[kDigitPatterns + kDigitPatternWidths * i + k];
+          if (width == w && ((m >> k) & 1) == 0) admitted = false;
         }
+        if (admitted) table.patterns[w - 1][m] |= uint32_t{1} << i;
       }
     }
   }
@@ -77,8 +87,15 @@ constexpr DigitsByWidth digitsByWidth() {
 }
 
 inline constexpr DigitsByWidth kDigitsByWidth = digitsByWidth();
-static_assert(kDigitsByWidth.patterns[0][kDigitWidthSets - 1] == (1u << kAllDigitPatternCount) - 1,
-              "every digit run is 1 to 4 modules wide");
+
+constexpr bool digitRunsAreOneToFourModules() {
+  for (int32_t i = 0; i < kAllDigitPatternCount * kDigitPatternWidths; ++i) {
+    const int32_t w = upcEanPatternTable[kDigitPatterns + i];
+    if (w < 1 || w > kWidestDigitRun) return false;
+  }
+  return true;
+}
+static_assert(digitRunsAreOneToFourModules(), "a digit's runs are 1 to 4 modules wide");
 
 // The exact score of four runs against the digit patterns, which all have 7
 // modules: the unit, the limit and the pair threshold are the same for every
@@ -96,20 +113,24 @@ class DigitScreen {
   }
 
   // Bit i set for each digit pattern i that patternMatchVariance does not turn
-  // down for fewer pixels than modules or for a run beyond the limit.
+  // down for fewer pixels than modules or for a run beyond the limit: for each
+  // width w, the runs within the limit of w modules (w * unit in [low, low +
+  // 2 * limit]) pick the patterns whose runs of that width are all among them.
   uint32_t admitted() const {
     if (total_ < kDigitModules) return 0;
+    uint32_t runsWithin[kWidestDigitRun];
+#if defined(KELBAR_SIMD_SSE2) || defined(KELBAR_SIMD_NEON)
+    if (total_ < kSmallTotal) {
+      runsWithinSimd(runsWithin);
+    } else {
+      runsWithinScalar(runsWithin);
+    }
+#else
+    runsWithinScalar(runsWithin);
+#endif
     uint32_t patterns = ~uint32_t{0};
-    for (int32_t k = 0; k < kDigitPatternWidths; ++k) {
-      // Width w is within the limit when w * unit lies in [low, low + 2 * limit].
-      const int64_t low = runs_[k] * kFixedPointOne - scale_.limit;
-      const uint64_t span = static_cast<uint64_t>(2 * scale_.limit);
-      uint32_t widths = 0;
-      for (int32_t w = 1; w <= kWidestDigitRun; ++w) {
-        const bool within = static_cast<uint64_t>(w * scale_.unit - low) <= span;
-        widths |= static_cast<uint32_t>(within) << (w - 1);
-      }
-      patterns &= kDigitsByWidth.patterns[k][widths];
+    for (int32_t w = 0; w < kWidestDigitRun; ++w) {
+      patterns &= kDigitsByWidth.patterns[w][runsWithin[w]];
     }
     return patterns;
   }
@@ -133,6 +154,66 @@ class DigitScreen {
   }
 
  private:
+  // Below this total every quantity of the screen fits 31 bits: runs * 256
+  // and 4 * unit stay below 2^30.
+  static constexpr int64_t kSmallTotal = int64_t{1} << 22;
+
+  void runsWithinScalar(uint32_t runsWithin[kWidestDigitRun]) const {
+    const uint64_t span = static_cast<uint64_t>(2 * scale_.limit);
+    for (int32_t w = 1; w <= kWidestDigitRun; ++w) {
+      uint32_t runs = 0;
+      for (int32_t k = 0; k < kDigitPatternWidths; ++k) {
+        const int64_t d = w * scale_.unit - (runs_[k] * kFixedPointOne - scale_.limit);
+        runs |= static_cast<uint32_t>(static_cast<uint64_t>(d) <= span) << k;
+      }
+      runsWithin[w - 1] = runs;
+    }
+  }
+
+#if defined(KELBAR_SIMD_SSE2)
+  // The four runs in the lanes, one width at a time; the unsigned comparison
+  // d <= span as a signed one with both sign bits flipped.
+  void runsWithinSimd(uint32_t runsWithin[kWidestDigitRun]) const {
+    const int32_t limit = static_cast<int32_t>(scale_.limit);
+    const __m128i low = _mm_sub_epi32(
+        _mm_slli_epi32(
+            _mm_set_epi32(static_cast<int32_t>(runs_[3]), static_cast<int32_t>(runs_[2]),
+                          static_cast<int32_t>(runs_[1]), static_cast<int32_t>(runs_[0])),
+            kFixedPointBits),
+        _mm_set1_epi32(limit));
+    const __m128i sign = _mm_set1_epi32(INT32_MIN);
+    const __m128i above = _mm_xor_si128(_mm_set1_epi32(2 * limit + 1), sign);
+    for (int32_t w = 1; w <= kWidestDigitRun; ++w) {
+      const __m128i d = _mm_sub_epi32(_mm_set1_epi32(static_cast<int32_t>(w * scale_.unit)), low);
+      const __m128i within = _mm_cmpgt_epi32(above, _mm_xor_si128(d, sign));
+      runsWithin[w - 1] = static_cast<uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(within)));
+    }
+  }
+#elif defined(KELBAR_SIMD_NEON)
+  // The four runs in the lanes, one width at a time.
+  void runsWithinSimd(uint32_t runsWithin[kWidestDigitRun]) const {
+    const int32_t limit = static_cast<int32_t>(scale_.limit);
+    const int32_t runs[kDigitPatternWidths] = {
+        static_cast<int32_t>(runs_[0]), static_cast<int32_t>(runs_[1]),
+        static_cast<int32_t>(runs_[2]), static_cast<int32_t>(runs_[3])};
+    const int32x4_t low =
+        vsubq_s32(vshlq_n_s32(vld1q_s32(runs), kFixedPointBits), vdupq_n_s32(limit));
+    const uint32x4_t span = vdupq_n_u32(static_cast<uint32_t>(2 * limit));
+    const uint32_t laneBits[kDigitPatternWidths] = {1, 2, 4, 8};
+    const uint32x4_t bits = vld1q_u32(laneBits);
+    for (int32_t w = 1; w <= kWidestDigitRun; ++w) {
+      const int32x4_t d = vsubq_s32(vdupq_n_s32(static_cast<int32_t>(w * scale_.unit)), low);
+      const uint32x4_t within = vandq_u32(vcleq_u32(vreinterpretq_u32_s32(d), span), bits);
+#if defined(__aarch64__)
+      runsWithin[w - 1] = vaddvq_u32(within);
+#else
+      const uint32x2_t pairs = vpadd_u32(vget_low_u32(within), vget_high_u32(within));
+      runsWithin[w - 1] = vget_lane_u32(vpadd_u32(pairs, pairs), 0);
+#endif
+    }
+  }
+#endif
+
   int64_t runs_[kDigitPatternWidths];
   int64_t total_;
   PatternScale scale_;

@@ -299,6 +299,26 @@ TEST(RowDecodingExactness, RunsExactlyAtTheSingleRunLimit) {
                                 upcEanPatternTable + kUpcEEndGuard, kUpcEEndGuardLength, range));
 }
 
+// Digits of millions of pixels, on both sides of 2^22 pixels in all, where
+// the digit screen leaves its 32-bit lanes.
+TEST(RowDecodingExactness, DigitsOfMillionsOfPixels) {
+  const int32_t m = 599186;  // 7 m = 2^22 - 2
+  for (const std::vector<int32_t>& runs : {std::vector<int32_t>{3 * m, 2 * m, m, m + 1},
+                                           {3 * m, 2 * m, m, m + 2},
+                                           {3 * m + 5, 2 * m - 300000, m + 200000, m + 100000},
+                                           {m, m, 2 * m, 3 * m + 9}}) {
+    const std::vector<uint8_t> row = drawRuns(runs);
+    const int32_t width = static_cast<int32_t>(row.size());
+    int32_t fastRange[2] = {kSentinel, kSentinel};
+    int32_t scalarRange[2] = {kSentinel, kSentinel};
+    const int32_t digit =
+        matchDigitScalar(row.data(), width, 0, kAllDigitPatternCount, scalarRange);
+    EXPECT_EQ(matchDigit(row.data(), width, 0, kAllDigitPatternCount, fastRange), digit);
+    EXPECT_EQ(fastRange[1], scalarRange[1]);
+    EXPECT_GE(digit, 0);
+  }
+}
+
 // Every window of short runs: four runs of 1 to 12 pixels as a digit, three of
 // 1 to 16 as the start guard.
 TEST(RowDecodingExactness, ShortRunsAsDigitsAndGuards) {

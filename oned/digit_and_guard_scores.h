@@ -49,6 +49,12 @@ template <int32_t kRuns>
   return sum < kMaxAverageVariance * total;
 }
 
+// Sets bit i of marks for each window i of three runs [starts[k], starts[k +
+// 1]), 0 <= i <= runs - 3, that fits the three-run unit guard: four windows at
+// a time in SIMD lanes where every total stays below 2^16 pixels (then each
+// quantity of fitsUnitGuard<3> fits 31 bits), one at a time otherwise.
+void markUnitGuardWindows(const int32_t* starts, int32_t runs, uint64_t* marks);
+
 // The guard lengths of the table with all-one patterns, or 0 for any other pattern.
 inline int32_t unitGuardLength(const int32_t* pattern, int32_t patternLength) {
   if (patternLength != 3 && patternLength != 5 && patternLength != 6) return 0;

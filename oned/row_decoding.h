@@ -14,6 +14,7 @@
 
 #include "oned/check_digit.h"
 #include "oned/digit_and_guard_scores.h"
+#include "oned/run_list.h"
 #include "oned/run_pattern.h"
 #include "oned/symbol_decoder.h"
 #include "oned/upc_ean_pattern_table.h"
@@ -332,7 +333,7 @@ inline bool report(int32_t format, int32_t leftX, int32_t rightX, const char16_t
 // when the white run the search stepped over to reach g0 begins at or before
 // its start.
 template <typename Runs>
-bool nextQuietStartGuard(Runs& runs, int32_t rowEnd, int32_t* searchStart, int32_t* range) {
+bool walkToQuietStartGuard(Runs& runs, int32_t rowEnd, int32_t* searchStart, int32_t* range) {
   int32_t x = *searchStart;
   if (x < 0 || x >= rowEnd) return false;
   const bool startsBlack = runs.black(x);
@@ -384,6 +385,42 @@ bool nextQuietStartGuard(Runs& runs, int32_t rowEnd, int32_t* searchStart, int32
     x = walk.end();
     if (x == rowEnd) return false;
     walk.next();
+  }
+}
+
+template <typename Runs>
+bool nextQuietStartGuard(Runs& runs, int32_t rowEnd, int32_t* searchStart, int32_t* range) {
+  return walkToQuietStartGuard(runs, rowEnd, searchStart, range);
+}
+
+// Over a list of the whole row the windows that fit the guard are marked once
+// for both passes, and the search goes from mark to mark: after a window that
+// does not fit the next begins two runs on, after a guard whose zone is not
+// white (the white run before window j begins at run j - 1) four.
+template <typename Edges>
+bool nextQuietStartGuard(RunList<Edges>& runs, int32_t rowEnd, int32_t* searchStart,
+                         int32_t* range) {
+  const int32_t x = *searchStart;
+  if (x < 0 || x >= rowEnd) return false;
+  int32_t j = runs.runIndex(x);
+  if (!runs.holdsWholeRow(rowEnd) || runs.runStart(j) != x) {
+    return walkToQuietStartGuard(runs, rowEnd, searchStart, range);
+  }
+  if (!runs.black(x)) ++j;
+  for (;;) {
+    j = runs.nextMarked(j, markUnitGuardWindows);
+    if (j < 0) return false;
+    const int32_t g0 = runs.runStart(j);
+    const int32_t g1 = runs.runStart(j + 3);
+    *searchStart = g1;
+    const int32_t quietStart = g0 - (g1 - g0) > 0 ? g0 - (g1 - g0) : 0;
+    if (quietStart >= g0 || runs.runStart(j - 1) <= quietStart) {
+      range[0] = g0;
+      range[1] = g1;
+      runs.moveTo(j + 2);
+      return true;
+    }
+    j += 4;
   }
 }
 

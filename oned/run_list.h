@@ -25,9 +25,35 @@ constexpr int32_t kRunListCapacity = 512;
 #if defined(KELBAR_SIMD_SSE2)
 constexpr int32_t kPixelBits = 1;
 inline uint64_t whitePixels(const uint8_t* p) { return whiteBytesSse2(p); }
+
+// The four positions at a and at b exchanged, each block reversed and each
+// position p made width - p.
+inline void exchangeMirrored(int32_t* a, int32_t* b, int32_t width) {
+  __m128i* blockA = reinterpret_cast<__m128i*>(a);
+  __m128i* blockB = reinterpret_cast<__m128i*>(b);
+  const __m128i w = _mm_set1_epi32(width);
+  const __m128i reversedA = _mm_shuffle_epi32(_mm_loadu_si128(blockA), _MM_SHUFFLE(0, 1, 2, 3));
+  const __m128i reversedB = _mm_shuffle_epi32(_mm_loadu_si128(blockB), _MM_SHUFFLE(0, 1, 2, 3));
+  _mm_storeu_si128(blockA, _mm_sub_epi32(w, reversedB));
+  _mm_storeu_si128(blockB, _mm_sub_epi32(w, reversedA));
+}
 #elif defined(KELBAR_SIMD_NEON)
 constexpr int32_t kPixelBits = 4;
 inline uint64_t whitePixels(const uint8_t* p) { return whiteNibblesNeon(p); }
+
+// The four positions at a and at b exchanged, each block reversed and each
+// position p made width - p.
+inline void exchangeMirrored(int32_t* a, int32_t* b, int32_t width) {
+  auto reversed = [](int32x4_t v) {
+    const int32x4_t halves = vrev64q_s32(v);
+    return vcombine_s32(vget_high_s32(halves), vget_low_s32(halves));
+  };
+  const int32x4_t w = vdupq_n_s32(width);
+  const int32x4_t reversedA = reversed(vld1q_s32(a));
+  const int32x4_t reversedB = reversed(vld1q_s32(b));
+  vst1q_s32(a, vsubq_s32(w, reversedB));
+  vst1q_s32(b, vsubq_s32(w, reversedA));
+}
 #endif
 
 // Edge sources: black(x) is the colour of pixel x of the row as the decoder
@@ -57,9 +83,15 @@ struct ByteRowEdges {
       const uint64_t white = whitePixels(row + p);
       uint64_t edges = (white ^ ((white << kPixelBits) | previous)) & kLowBits;
       previous = (white >> kLastPixel) & 1;
-      for (; edges != 0; edges &= edges - 1) {
-        out[n++] = p + (__builtin_ctzll(edges) / kPixelBits);
+      if (capacity - n >= 16) {
+        // Room for every edge of the block.
+        for (; edges != 0; edges &= edges - 1) out[n++] = p + (__builtin_ctzll(edges) / kPixelBits);
         if (n == capacity) return n;
+      } else {
+        for (; edges != 0; edges &= edges - 1) {
+          out[n++] = p + (__builtin_ctzll(edges) / kPixelBits);
+          if (n == capacity) return n;
+        }
       }
       p += 16;
     }
@@ -179,6 +211,39 @@ class RunList {
 
   Walk walk(int32_t x, int32_t end) { return Walk(*this, x, end); }
 
+  // The runs by index, for searches over a list of the whole row.
+  bool holdsWholeRow(int32_t width) const { return starts_[0] == 0 && starts_[count_] == width; }
+  int32_t runCount() const { return count_; }
+  int32_t runStart(int32_t j) const { return starts_[j]; }  // 0 <= j <= runCount()
+  int32_t runIndex(int32_t x) {
+    locate(x);
+    return cursor_;
+  }
+  void moveTo(int32_t j) { cursor_ = j; }
+
+  // The first window of three runs j' >= j, j' - j even, with j' + 3 <
+  // runCount() (a run follows it) that is marked, or -1; for a list of the
+  // whole row. mark (starts, runs, marks) sets bit i of marks (zeroed words,
+  // kRunListCapacity bits) for each window i of the runs [starts[k],
+  // starts[k + 1]), 0 <= i <= runs - 3, that passes a test which gives the
+  // same for runs a, b, c as for c, b, a: it runs once for the row's list, and
+  // the mirrored pass reads the marks the other way round.
+  template <typename Mark>
+  int32_t nextMarked(int32_t j, Mark mark) {
+    if (!marked_) {
+      for (uint64_t& word : marks_) word = 0;
+      mark(static_cast<const int32_t*>(starts_), count_, marks_);
+      marked_ = true;
+      marksMirrored_ = false;
+    }
+    const int32_t lastWindow = count_ - 4;
+    if (j > lastWindow) return -1;
+    if (!marksMirrored_) return firstMarkFrom(j, lastWindow);
+    // Window j of the mirrored row is window count_ - 3 - j of the marks.
+    const int32_t i = lastMarkUpTo(count_ - 3 - j, 1);
+    return i < 0 ? -1 : count_ - 3 - i;
+  }
+
   bool black(int32_t x) {
     locate(x);
     return firstBlack_ != ((cursor_ & 1) != 0);
@@ -202,6 +267,10 @@ class RunList {
     // Run j of the mirrored row is run count_ - 1 - j of the row.
     int32_t i = 0;
     int32_t j = count_;
+#if defined(KELBAR_SIMD_SSE2) || defined(KELBAR_SIMD_NEON)
+    // Four starts from each end at a time while the blocks do not overlap.
+    for (; j - i >= 7; i += 4, j -= 4) exchangeMirrored(starts_ + i, starts_ + j - 3, width);
+#endif
     for (; i < j; ++i, --j) {
       const int32_t front = starts_[i];
       starts_[i] = width - starts_[j];
@@ -210,6 +279,7 @@ class RunList {
     if (i == j) starts_[i] = width - starts_[i];
     firstBlack_ = firstBlack_ != (((count_ - 1) & 1) != 0);
     cursor_ = 0;
+    marksMirrored_ = !marksMirrored_;
   }
 
  private:
@@ -224,31 +294,67 @@ class RunList {
       cursor_ = c + 1;
       return;
     }
-    walk(x);
+    seek(x);
   }
 
-  // Farther away the cursor steps run by run, as far as the decoder went
-  // before; outside the window the runs from x on are listed.
-  [[gnu::noinline]] void walk(int32_t x) {
-    while (x >= starts_[cursor_ + 1]) {
-      if (++cursor_ == count_) {
-        fill(x);
-        return;
+  // Farther away: outside the window the runs from x on are listed, inside it
+  // the run that holds x is found by halving.
+  [[gnu::noinline]] void seek(int32_t x) {
+    if (x < starts_[0] || x >= starts_[count_]) {
+      fill(x);
+      return;
+    }
+    int32_t low = 0;  // starts_[low] <= x < starts_[high]
+    int32_t high = count_;
+    while (high - low > 1) {
+      const int32_t middle = low + ((high - low) >> 1);
+      if (starts_[middle] <= x) {
+        low = middle;
+      } else {
+        high = middle;
       }
     }
-    while (x < starts_[cursor_]) {
-      if (cursor_-- == 0) {
-        fill(x);
-        return;
-      }
-    }
+    cursor_ = low;
   }
 
   [[gnu::noinline]] void fill(int32_t x) {
+    marked_ = false;
     starts_[0] = x;
     firstBlack_ = edges_.black(x);
     count_ = edges_.collect(x, starts_ + 1, kRunListCapacity);
     cursor_ = 0;
+  }
+
+  // Marks of the windows with the parity of i.
+  static uint64_t parityBits(int32_t i) {
+    return (i & 1) == 0 ? 0x5555555555555555u : 0xAAAAAAAAAAAAAAAAu;
+  }
+
+  // The first mark i' >= i with i' - i even and i' <= last, or -1.
+  int32_t firstMarkFrom(int32_t i, int32_t last) const {
+    const uint64_t parity = parityBits(i);
+    int32_t word = i >> 6;
+    uint64_t bits = marks_[word] & parity & (~uint64_t{0} << (i & 63));
+    while (bits == 0) {
+      if (++word > (last >> 6)) return -1;
+      bits = marks_[word] & parity;
+    }
+    const int32_t found = (word << 6) + __builtin_ctzll(bits);
+    return found <= last ? found : -1;
+  }
+
+  // The last mark i' <= i with i - i' even and i' >= first, or -1.
+  int32_t lastMarkUpTo(int32_t i, int32_t first) const {
+    const uint64_t parity = parityBits(i);
+    int32_t word = i >> 6;
+    const uint64_t below = (i & 63) == 63 ? ~uint64_t{0} : (uint64_t{2} << (i & 63)) - 1;
+    uint64_t bits = marks_[word] & parity & below;
+    while (bits == 0) {
+      if (--word < (first >> 6)) return -1;
+      bits = marks_[word] & parity;
+    }
+    const int32_t found = (word << 6) + 63 - __builtin_clzll(bits);
+    return found >= first ? found : -1;
   }
 
   // An empty window, which the first question fills.
@@ -258,6 +364,7 @@ class RunList {
     starts_[0] = 0;
     starts_[1] = 0;
     firstBlack_ = false;
+    marked_ = false;
   }
 
   Edges edges_;
@@ -265,6 +372,9 @@ class RunList {
   int32_t cursor_;
   bool firstBlack_;
   int32_t starts_[kRunListCapacity + 1];
+  bool marked_;
+  bool marksMirrored_;
+  uint64_t marks_[kRunListCapacity / 64];
 };
 
 }  // namespace kelbar

@@ -179,14 +179,50 @@ bool locateGuardOver(Runs& runs, int32_t rowEnd, int32_t firstPixel, bool whiteF
 
 namespace symbol_steps {
 
+constexpr int32_t kHalfDigits = 6;
+
+// The first digits that the EAN-13 attempt from a start guard matched against
+// all 20 patterns, with where each ended. The UPC-E attempt from the same
+// guard begins with the same six measurements against the same patterns, and
+// EAN-8 with four of them against set A alone: a set-A best is still the best
+// there, a set-B one is matched again. With the shortcuts only.
+struct LeftDigits {
+  bool replay = false;  // false while the EAN-13 attempt records
+  int32_t count = 0;
+  int32_t index[kHalfDigits];
+  int32_t end[kHalfDigits];
+};
+
 // Where the digits of a symbol end, and the width of the last one.
 struct DigitsEnd {
   int32_t x;
   int32_t lastWidth;
-  int32_t matched;  // digits matched so far
+  int32_t matched;   // digits matched so far
+  LeftDigits* left;  // or nullptr
 };
 
-constexpr int32_t kHalfDigits = 6;
+// The digit from end->x against patternCount patterns, its end in *next; -1
+// when none matches.
+template <Scoring kScoring, typename Runs>
+int32_t nextDigit(Runs& runs, int32_t rowEnd, int32_t patternCount, const DigitsEnd* end,
+                  int32_t* next) {
+  LeftDigits* left = end->left;
+  const int32_t place = end->matched;
+  if (left != nullptr && left->replay && place < left->count) {
+    *next = left->end[place];
+    if (left->index[place] < patternCount) return left->index[place];
+  }
+  int32_t range[2];
+  const int32_t index = matchDigitOver<kScoring>(runs, rowEnd, end->x, patternCount, range);
+  if (index < 0) return -1;
+  *next = range[1];
+  if (left != nullptr && !left->replay && place < kHalfDigits && place == left->count) {
+    left->index[place] = index;
+    left->end[place] = range[1];
+    left->count = place + 1;
+  }
+  return index;
+}
 
 // Reads count digits from x into digits[0 .. count - 1]; with parityMask it
 // matches against both sets and sets one mask bit per set-B digit, first digit
@@ -195,14 +231,14 @@ template <Scoring kScoring, typename Runs>
 bool readDigits(Runs& runs, int32_t rowEnd, int32_t count, char16_t* digits, int32_t* parityMask,
                 DigitsEnd* end) {
   const int32_t patternCount = parityMask ? kAllDigitPatternCount : kSetADigitPatternCount;
-  int32_t range[2];
   for (int32_t i = 0; i < count; ++i) {
-    const int32_t index = matchDigitOver<kScoring>(runs, rowEnd, end->x, patternCount, range);
+    int32_t next = 0;
+    const int32_t index = nextDigit<kScoring>(runs, rowEnd, patternCount, end, &next);
     if (index < 0) return false;
     digits[i] = static_cast<char16_t>(u'0' + index % kSetADigitPatternCount);
     if (parityMask) *parityMask = (*parityMask << 1) | (index >= kSetADigitPatternCount ? 1 : 0);
-    end->x = range[1];
-    end->lastWidth = range[1] - range[0];
+    end->lastWidth = next - end->x;
+    end->x = next;
     end->matched += 1;
   }
   return true;
@@ -216,6 +252,8 @@ bool skipMiddleGuard(Runs& runs, int32_t rowEnd, DigitsEnd* end) {
     return false;
   }
   end->x = range[1];
+  // The digits after the middle guard are no left-half digits.
+  end->left = nullptr;
   return true;
 }
 
@@ -257,12 +295,14 @@ bool decodeUpcEDigits(Runs& runs, int32_t rowEnd, char16_t* digits, DigitsEnd* e
 }  // namespace symbol_steps
 
 // digitsMatched, when given, receives how many digits matched before the
-// decode ended, whether it failed or not.
+// decode ended, whether it failed or not; left, when given, records the
+// left-half digits or replays them (see LeftDigits).
 template <Scoring kScoring, typename Runs>
 int32_t decodeSymbolOver(Runs& runs, int32_t rowEnd, int32_t format, int32_t firstPixel,
-                         char16_t* digits, int32_t* digitsMatched = nullptr) {
+                         char16_t* digits, int32_t* digitsMatched = nullptr,
+                         symbol_steps::LeftDigits* left = nullptr) {
   using namespace symbol_steps;
-  DigitsEnd end = {firstPixel, 0, 0};
+  DigitsEnd end = {firstPixel, 0, 0, left};
   bool decoded = false;
   if (format == kFormatEan13) {
     decoded = decodeEan13Digits<kScoring>(runs, rowEnd, digits, &end);
@@ -450,9 +490,11 @@ bool scanRowForSymbolOver(Runs& runs, int32_t rowEnd, int32_t formats, int32_t* 
     const int32_t leftX = g0 + ((g1 - g0) >> 1);
     // Digits of the EAN-13 attempt matched before it failed, or all of them.
     int32_t ean13Digits = kMaxSymbolDigits;
+    symbol_steps::LeftDigits leftDigits;
+    symbol_steps::LeftDigits* left = kScoring == Scoring::kShortcuts ? &leftDigits : nullptr;
     if (formats & (kFormatEan13 | kFormatUpcA)) {
       const int32_t r =
-          decodeSymbolOver<kScoring>(runs, rowEnd, kFormatEan13, g1, digits, &ean13Digits);
+          decodeSymbolOver<kScoring>(runs, rowEnd, kFormatEan13, g1, digits, &ean13Digits, left);
       if (r >= 0) {
         // UPC-A is EAN-13 with a leading 0; the check digit stays in slot 12 too.
         if ((formats & kFormatUpcA) && digits[0] == u'0') {
@@ -466,13 +508,17 @@ bool scanRowForSymbolOver(Runs& runs, int32_t rowEnd, int32_t formats, int32_t* 
     // four against fewer patterns, UPC-E's six against the same: where EAN-13
     // failed among them, they fail too. The shortcuts skip them; the digit
     // slots they would have written are never reported after a failure.
+    // They also replay the digits EAN-13 matched.
     const bool skipFailures = kScoring == Scoring::kShortcuts;
+    leftDigits.replay = true;
     if ((formats & kFormatEan8) && !(skipFailures && ean13Digits < kEan8HalfDigits)) {
-      const int32_t r = decodeSymbolOver<kScoring>(runs, rowEnd, kFormatEan8, g1, digits);
+      const int32_t r =
+          decodeSymbolOver<kScoring>(runs, rowEnd, kFormatEan8, g1, digits, nullptr, left);
       if (r >= 0) return report(kFormatEan8, leftX, r, digits, output);
     }
     if ((formats & kFormatUpcE) && !(skipFailures && ean13Digits < kUpcEDigits)) {
-      const int32_t r = decodeSymbolOver<kScoring>(runs, rowEnd, kFormatUpcE, g1, digits);
+      const int32_t r =
+          decodeSymbolOver<kScoring>(runs, rowEnd, kFormatUpcE, g1, digits, nullptr, left);
       if (r >= 0) return report(kFormatUpcE, leftX, r, digits, output);
     }
   }

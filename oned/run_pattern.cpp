@@ -111,11 +111,11 @@ bool tabled(int32_t width) { return width >= 1 && width <= kTabledWidths; }
   return true;
 }
 
-}  // namespace
-
-int32_t patternMatchVariance(const int32_t* counters, const int32_t* pattern, int32_t runCount,
-                             int32_t maxBarVariance) {
-  if (runCount < 1) return kNoMatch;
+// The score, with the same-colour test pair by pair for short patterns or in
+// one pass for long ones.
+template <bool kLong>
+[[gnu::always_inline]] inline int32_t score(const int32_t* counters, const int32_t* pattern,
+                                            int32_t runCount, int32_t maxBarVariance) {
   int64_t total = 0;
   int64_t modules = 0;
   int64_t widest = 0;
@@ -137,7 +137,7 @@ int32_t patternMatchVariance(const int32_t* counters, const int32_t* pattern, in
 
   // Runs of the same colour (positions i < j with j - i even) and the same
   // width must agree to within three quarters of a module.
-  if (runCount <= kPairwiseRuns) {
+  if constexpr (!kLong) {
     for (int32_t i = 0; i < runCount; ++i) {
       for (int32_t j = i + 2; j < runCount; j += 2) {
         if (pattern[i] == pattern[j] &&
@@ -160,6 +160,24 @@ int32_t patternMatchVariance(const int32_t* counters, const int32_t* pattern, in
     if (sum >= int64_t{kNoMatch} * total) return kNoMatch;
   }
   return static_cast<int32_t>(sum / total);
+}
+
+[[gnu::noinline]] int32_t scoreLongPattern(const int32_t* counters, const int32_t* pattern,
+                                           int32_t runCount, int32_t maxBarVariance) {
+  return score<true>(counters, pattern, runCount, maxBarVariance);
+}
+
+}  // namespace
+
+// Short patterns, every guard and digit, take no call: the long form is a
+// function of its own.
+int32_t patternMatchVariance(const int32_t* counters, const int32_t* pattern, int32_t runCount,
+                             int32_t maxBarVariance) {
+  if (runCount < 1) return kNoMatch;
+  if (runCount > kPairwiseRuns) {
+    return scoreLongPattern(counters, pattern, runCount, maxBarVariance);
+  }
+  return score<false>(counters, pattern, runCount, maxBarVariance);
 }
 
 }  // namespace kelbar

@@ -4,9 +4,12 @@
 //   Scoring::kDefinition  every window scored by patternMatchVariance, every
 //                         attempt made: the definition the public ...Scalar
 //                         workers are, over the pixel reader;
-//   Scoring::kShortcuts   the exact shortcuts of oned/digit_and_guard_scores.h,
-//                         and EAN-8 and UPC-E attempts left out where the EAN-13
-//                         attempt already failed on the same digit measurements.
+//   Scoring::kShortcuts   the exact shortcuts of oned/digit_and_guard_scores.h;
+//                         start guards found with their quiet zone in one
+//                         forward pass, from mark to mark over a run list of
+//                         the whole row; EAN-8 and UPC-E attempts that replay
+//                         the EAN-13 attempt's left-half digits, or are left
+//                         out where it already failed on them.
 // The public workers are these templates over a reader and a scoring; this
 // header is theirs alone.
 #include <cstdint>

@@ -279,7 +279,7 @@ class RunList {
     if (i == j) starts_[i] = width - starts_[i];
     firstBlack_ = firstBlack_ != (((count_ - 1) & 1) != 0);
     cursor_ = 0;
-    marksMirrored_ = !marksMirrored_;
+    marksMirrored_ = marked_ && !marksMirrored_;
   }
 
  private:
@@ -365,6 +365,7 @@ class RunList {
     starts_[1] = 0;
     firstBlack_ = false;
     marked_ = false;
+    marksMirrored_ = false;
   }
 
   Edges edges_;

@@ -22,9 +22,11 @@ void markOneWindow(const int32_t* starts, int32_t i, uint64_t* marks) {
   if (fitsUnitGuard<3>(widths)) marks[i >> 6] |= uint64_t{1} << (i & 63);
 }
 
+#if defined(KELBAR_SIMD_SSE2) || defined(KELBAR_SIMD_NEON)
 // Four windows at a time: a row narrower than this keeps every quantity of the
 // test within 31 bits (the unit below 2^23, the limit's product below 2^31).
 constexpr int32_t kLaneWidth = 1 << 16;
+#endif
 
 // fitsUnitGuard<3> of windows i .. i + 3 from starts[i .. i + 6], as bits 0-3,
 // for totals below 2^16: unit = (256 T) / 3 = 85 T + T / 3.

@@ -174,11 +174,11 @@ void FrameScanner::binarize(const Plane& plane) {
 
 bool FrameScanner::fetchAndDecode(const Plane& plane, RowSource source, int32_t y,
                                   int32_t* result) {
+  // A matrix row decodes straight from its words, as getMatrixRow and decodeRow would.
   if (source == RowSource::kBlockBinarizer) {
-    getMatrixRow(matrix_.data(), plane.width, y, row_.data());
-  } else {
-    binarizeRow(plane.width, plane.luminance, y * plane.width, 1, row_.data());
+    return decodeMatrixRow(matrix_.data(), plane.width, y, options_.formats, true, result);
   }
+  binarizeRow(plane.width, plane.luminance, y * plane.width, 1, row_.data());
   return decodeRow(row_.data(), plane.width, options_.formats, true, result);
 }
 

@@ -98,12 +98,25 @@ inline __attribute__((always_inline)) EightBlocks measureEightBlocks(const uint8
           _mm256_packs_epi32(sumA, sumB)};
 }
 
+// Where each of the eight blocks has a pair of neighbouring pixel columns
+// (4 bytes per block after the first fold) that spans more than the
+// low-contrast spread, the block is of high contrast: its 32-bit lane is 0.
+// The others' lanes are all ones, whatever their whole spread.
+__m256i mayBeLowContrast(const EightBlocks& blocks) {
+  // max - min > 24 exactly when min + (255 - max) <= 230, which the
+  // saturating sum keeps apart from every larger one.
+  const __m256i sum = _mm256_adds_epu8(blocks.minima, blocks.notMaxima);
+  const __m256i wide =
+      _mm256_subs_epu8(_mm256_set1_epi8(static_cast<char>(255 - kLowContrastSpread)), sum);
+  return _mm256_cmpeq_epi32(wide, _mm256_setzero_si256());
+}
+
 // Pass 1 for sixteen whole blocks side by side at `blocks`: each block's mean
 // or, for a low-contrast block, half its minimum into levels[0 .. 15]; into
 // lowMinimum[0 .. 15] the minimum of each low-contrast block and 255 for the
 // others, the bound its neighbour estimate must exceed (no estimate exceeds
-// 255).
-inline __attribute__((always_inline)) void levelSixteenBlocks(const uint8_t* blocks, int32_t width,
+// 255). Returns false where all sixteen are of high contrast.
+inline __attribute__((always_inline)) bool levelSixteenBlocks(const uint8_t* blocks, int32_t width,
                                                               uint8_t* levels,
                                                               uint8_t* lowMinimum) {
   const __m256i zero = _mm256_setzero_si256();
@@ -111,6 +124,17 @@ inline __attribute__((always_inline)) void levelSixteenBlocks(const uint8_t* blo
   const EightBlocks left = measureEightBlocks(blocks, width);
   const EightBlocks right = measureEightBlocks(blocks + 64, width);
   const __m256i sums = _mm256_packs_epi32(left.sums, right.sums);
+  const __m256i mayBeLow = _mm256_or_si256(mayBeLowContrast(left), mayBeLowContrast(right));
+  if (_mm256_testz_si256(mayBeLow, mayBeLow)) {
+    // Sixteen blocks of high contrast, as on busy texture: their means, in
+    // order once the lanes' pairs are interleaved.
+    const __m256i means = _mm256_packus_epi16(_mm256_srli_epi16(sums, 2 * kBlockShift), zero);
+    const __m128i ordered =
+        _mm_unpacklo_epi16(_mm256_castsi256_si128(means), _mm256_extracti128_si256(means, 1));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(levels), ordered);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(lowMinimum), _mm_set1_epi8(-1));
+    return false;
+  }
   // Two more folds: in the lower lane, 32-bit lane 0 holds the minima of
   // blocks 0, 1, 4, 5, lane 1 their complemented maxima, lanes 2 and 3 the
   // same of blocks 8, 9, 12, 13; the upper lane those of 2, 3, 6, 7 and 10,
@@ -140,6 +164,7 @@ inline __attribute__((always_inline)) void levelSixteenBlocks(const uint8_t* blo
   _mm_storel_epi64(reinterpret_cast<__m128i*>(levels + 8), second);
   _mm_storeh_pi(reinterpret_cast<__m64*>(lowMinimum), _mm_castsi128_ps(first));
   _mm_storeh_pi(reinterpret_cast<__m64*>(lowMinimum + 8), _mm_castsi128_ps(second));
+  return true;
 }
 
 // Threshold bytes t[0 .. 3] of each 16-byte lane spread over 8 pixels each:
@@ -265,16 +290,20 @@ class Avx2Binarizer : BlockFrame {
       const int32_t count = subWidth - first < kChunkBlocks ? subWidth - first : kChunkBlocks;
       alignas(32) uint8_t lowMinimum[kChunkBlocks];
       const uint8_t* blocks = blockRow + static_cast<ptrdiff_t>(first) * kBlockSize;
+      // Whether any block of the chunk may be of low contrast.
+      bool mixed = false;
       int32_t i = 0;
       if (count >= 16) {
         for (; i + 16 <= count; i += 16) {
-          levelSixteenBlocks(blocks + i * kBlockSize, width, cells + first + i, lowMinimum + i);
+          mixed |=
+              levelSixteenBlocks(blocks + i * kBlockSize, width, cells + first + i, lowMinimum + i);
         }
         // The last blocks once more with the 16 that end the chunk: measured
         // levels written twice are the same levels.
         if (i < count) {
           i = count - 16;
-          levelSixteenBlocks(blocks + i * kBlockSize, width, cells + first + i, lowMinimum + i);
+          mixed |=
+              levelSixteenBlocks(blocks + i * kBlockSize, width, cells + first + i, lowMinimum + i);
           i = count;
         }
       }
@@ -283,8 +312,10 @@ class Avx2Binarizer : BlockFrame {
         const bool low = m.maximum - m.minimum <= kLowContrastSpread;
         cells[first + i] = static_cast<uint8_t>(low ? m.minimum >> 1 : m.sum >> (2 * kBlockShift));
         lowMinimum[i] = static_cast<uint8_t>(low ? m.minimum : 255);
+        mixed = true;
       }
-      if (k > 0) {
+      // Blocks of high contrast keep their means whatever their neighbours.
+      if (k > 0 && mixed) {
         settleLowContrast(cells + first, cells + first - subWidth, first, count, lowMinimum);
       }
     }

@@ -115,10 +115,13 @@ __m256i mayBeLowContrast(const EightBlocks& blocks) {
 // or, for a low-contrast block, half its minimum into levels[0 .. 15]; into
 // lowMinimum[0 .. 15] the minimum of each low-contrast block and 255 for the
 // others, the bound its neighbour estimate must exceed (no estimate exceeds
-// 255). Returns false where all sixteen are of high contrast.
+// 255). Into minima[0 .. 15] and notMaxima[0 .. 15] bounds of each block's
+// pixels for pass 3: its minimum and its complemented maximum, or 0 and 0
+// (the bounds 0 and 255) where all sixteen are of high contrast, which is
+// when it returns false.
 inline __attribute__((always_inline)) bool levelSixteenBlocks(const uint8_t* blocks, int32_t width,
-                                                              uint8_t* levels,
-                                                              uint8_t* lowMinimum) {
+                                                              uint8_t* levels, uint8_t* lowMinimum,
+                                                              uint8_t* minima, uint8_t* notMaxima) {
   const __m256i zero = _mm256_setzero_si256();
   const __m256i ones = _mm256_set1_epi8(-1);
   const EightBlocks left = measureEightBlocks(blocks, width);
@@ -133,6 +136,8 @@ inline __attribute__((always_inline)) bool levelSixteenBlocks(const uint8_t* blo
         _mm_unpacklo_epi16(_mm256_castsi256_si128(means), _mm256_extracti128_si256(means, 1));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(levels), ordered);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(lowMinimum), _mm_set1_epi8(-1));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(minima), _mm_setzero_si128());
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(notMaxima), _mm_setzero_si128());
     return false;
   }
   // Two more folds: in the lower lane, 32-bit lane 0 holds the minima of
@@ -164,6 +169,15 @@ inline __attribute__((always_inline)) bool levelSixteenBlocks(const uint8_t* blo
   _mm_storel_epi64(reinterpret_cast<__m128i*>(levels + 8), second);
   _mm_storeh_pi(reinterpret_cast<__m64*>(lowMinimum), _mm_castsi128_ps(first));
   _mm_storeh_pi(reinterpret_cast<__m64*>(lowMinimum + 8), _mm_castsi128_ps(second));
+  // The extremes put in order the same way.
+  const __m128i extremesLow =
+      _mm_unpacklo_epi16(_mm256_castsi256_si128(extremes), _mm256_extracti128_si256(extremes, 1));
+  const __m128i extremesHigh =
+      _mm_unpackhi_epi16(_mm256_castsi256_si128(extremes), _mm256_extracti128_si256(extremes, 1));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(minima),
+                   _mm_unpacklo_epi64(extremesLow, extremesHigh));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(notMaxima),
+                   _mm_unpackhi_epi64(extremesLow, extremesHigh));
   return true;
 }
 
@@ -190,6 +204,35 @@ uint64_t blackOf64(const uint8_t* pixels, __m256i low, __m256i high) {
 }
 
 void storeWords(uint32_t* words, uint64_t two) { std::memcpy(words, &two, sizeof two); }
+
+// The same 2 `pairs` words, the bytes at `bytes`, into each of 8 rows of
+// matrix words: four pairs per 32-byte store, then one pair per 8-byte one.
+void storeEightRows(uint32_t* words, int32_t rowWords, const uint8_t* bytes, int32_t pairs) {
+  const ptrdiff_t s = rowWords;
+  const ptrdiff_t s3 = 3 * s;
+  uint32_t* upper = words;
+  uint32_t* lower = words + 4 * s;
+  const auto store = [&](const auto& put) {
+    put(upper);
+    put(upper + s);
+    put(upper + 2 * s);
+    put(upper + s3);
+    put(lower);
+    put(lower + s);
+    put(lower + 2 * s);
+    put(lower + s3);
+  };
+  int32_t p = 0;
+  for (; p + 4 <= pairs; p += 4, upper += 8, lower += 8) {
+    const __m256i eight = load32(bytes + 8 * p);
+    store([&](uint32_t* out) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), eight); });
+  }
+  for (; p < pairs; ++p, upper += 2, lower += 2) {
+    uint64_t two;
+    std::memcpy(&two, bytes + 8 * p, sizeof two);
+    store([&](uint32_t* out) { storeWords(out, two); });
+  }
+}
 
 // kWords (2 or 4) neighbouring matrix words of a band of 8 rows: 32 kWords
 // pixels of each row, complemented thresholds notThresholds[0 .. 4 kWords - 1],
@@ -269,14 +312,15 @@ struct Avx2Smoothing {
 // The passes in AVX2, interleaved as BlockFrame::runPasses orders them
 // (block_frame.h): pass 1 sixteen blocks at a time, the
 // low-contrast rule tested 32 blocks at a time once a row's levels are
-// measured, and pass 3 two or four words at a time.
+// measured, and pass 3 two or four words at a time, or without reading a
+// pixel where the bounds pass 1 kept of a block decide its pixels.
 class Avx2Binarizer : BlockFrame {
  public:
   using BlockFrame::BlockFrame;
 
   void run() {
     runPasses([this](int32_t k) { measureBlockRow(k); }, [this](int32_t j) { smoothWindowRow(j); },
-              [this](int32_t b, int32_t) { thresholdBand(b); });
+              [this](int32_t b, int32_t k) { thresholdBand(b, keptBounds(b, k)); });
   }
 
  private:
@@ -286,24 +330,29 @@ class Avx2Binarizer : BlockFrame {
     const int32_t subWidth = subWidth_;
     const uint8_t* blockRow = luminances_ + static_cast<ptrdiff_t>(k) * kBlockSize * width;
     uint8_t* cells = grid_ + static_cast<ptrdiff_t>(k) * subWidth;
+    bool bounded = false;
     for (int32_t first = 0; first < subWidth; first += kChunkBlocks) {
       const int32_t count = subWidth - first < kChunkBlocks ? subWidth - first : kChunkBlocks;
       alignas(32) uint8_t lowMinimum[kChunkBlocks];
       const uint8_t* blocks = blockRow + static_cast<ptrdiff_t>(first) * kBlockSize;
+      // Where a grid row fills more than one chunk, kept_ holds no row whole
+      // and pass 3 does not read it.
+      uint8_t* minima = kept_[k % kKeptRows][0];
+      uint8_t* notMaxima = kept_[k % kKeptRows][1];
       // Whether any block of the chunk may be of low contrast.
       bool mixed = false;
       int32_t i = 0;
       if (count >= 16) {
         for (; i + 16 <= count; i += 16) {
-          mixed |=
-              levelSixteenBlocks(blocks + i * kBlockSize, width, cells + first + i, lowMinimum + i);
+          mixed |= levelSixteenBlocks(blocks + i * kBlockSize, width, cells + first + i,
+                                      lowMinimum + i, minima + i, notMaxima + i);
         }
         // The last blocks once more with the 16 that end the chunk: measured
         // levels written twice are the same levels.
         if (i < count) {
           i = count - 16;
-          mixed |=
-              levelSixteenBlocks(blocks + i * kBlockSize, width, cells + first + i, lowMinimum + i);
+          mixed |= levelSixteenBlocks(blocks + i * kBlockSize, width, cells + first + i,
+                                      lowMinimum + i, minima + i, notMaxima + i);
           i = count;
         }
       }
@@ -312,13 +361,17 @@ class Avx2Binarizer : BlockFrame {
         const bool low = m.maximum - m.minimum <= kLowContrastSpread;
         cells[first + i] = static_cast<uint8_t>(low ? m.minimum >> 1 : m.sum >> (2 * kBlockShift));
         lowMinimum[i] = static_cast<uint8_t>(low ? m.minimum : 255);
+        minima[i] = static_cast<uint8_t>(m.minimum);
+        notMaxima[i] = static_cast<uint8_t>(255 - m.maximum);
         mixed = true;
       }
+      bounded |= mixed;
       // Blocks of high contrast keep their means whatever their neighbours.
       if (k > 0 && mixed) {
         settleLowContrast(cells + first, cells + first - subWidth, first, count, lowMinimum);
       }
     }
+    bounded_[k % kKeptRows] = bounded;
   }
 
   // The low-contrast rule for `count` measured cells of a grid row below the
@@ -447,8 +500,21 @@ class Avx2Binarizer : BlockFrame {
     }
   }
 
-  // Pass 3 for band k: 8 pixel rows (fewer in the partial block row).
-  __attribute__((noinline)) void thresholdBand(int32_t k) {
+  // The bounds pass 1 kept for the blocks of band b, when the last grid row
+  // measured is k: the minima at [0 .. subWidth - 1] and the complemented
+  // maxima kChunkBlocks further; none for the partial band, for rows no
+  // longer kept, for grid rows wider than one chunk and for rows of high
+  // contrast throughout, whose bounds decide nothing.
+  const uint8_t* keptBounds(int32_t b, int32_t k) const {
+    if (subWidth_ > kChunkBlocks || b >= subHeight_ || b + kKeptRows <= k) return nullptr;
+    if (!bounded_[b % kKeptRows]) return nullptr;
+    return kept_[b % kKeptRows][0];
+  }
+
+  // Pass 3 for band k: 8 pixel rows (fewer in the partial block row). With
+  // the blocks' bounds, two words whose eight blocks lie wholly below or
+  // wholly at or above their thresholds are written without reading a pixel.
+  __attribute__((noinline)) void thresholdBand(int32_t k, const uint8_t* bounds) {
     const int32_t top = k * kBlockSize;
     const int32_t rows = k < subHeight_ ? kBlockSize : height_ - top;
     const uint8_t* band = luminances_ + static_cast<ptrdiff_t>(top) * width_;
@@ -460,12 +526,99 @@ class Avx2Binarizer : BlockFrame {
       const int32_t count = wholeWords - first < kChunkWords ? wholeWords - first : kChunkWords;
       alignas(32) uint8_t notThresholds[kChunkBlocks];
       gatherThresholds(cellRow, 4 * first, 4 * count, notThresholds);
-      thresholdWords(band, bandWords, rows, first, count, notThresholds);
+      if (bounds != nullptr && rows == kBlockSize) {
+        thresholdWordsWithBounds(band, bandWords, count, notThresholds, bounds);
+      } else {
+        thresholdWords(band, bandWords, rows, first, count, notThresholds);
+      }
     }
     if (wholeWords < rowWords_) {
       thresholdLastWords(band, width_, rows, cellRow, subWidth_, bandWords, rowWords_);
     }
   }
+
+  // The `count` whole words of a band of 8 rows (all in one chunk), with the
+  // bounds of its blocks.
+  void thresholdWordsWithBounds(const uint8_t* band, uint32_t* bandWords, int32_t count,
+                                const uint8_t* notThresholds, const uint8_t* bounds) const {
+    const int32_t blocks = 4 * count;
+    // Bit b of decided: block b is wholly black or wholly white; byte b of
+    // black: 0xFF where it is wholly black, 0 elsewhere, so that 8 of them
+    // are the bits of its 64 pixels in each row.
+    uint64_t decided[kChunkBlocks / 64] = {};
+    alignas(32) uint8_t black[kChunkBlocks];
+    const __m256i zero = _mm256_setzero_si256();
+    const auto classify32 = [&](int32_t g) {
+      const __m256i t = load32(notThresholds + g);
+      // A minimum at or above the threshold: as for a pixel.
+      const uint32_t white = whiteOf32(bounds + g, t);
+      // A maximum below it: 255 - maximum > 255 - threshold.
+      const __m256i notBlack =
+          _mm256_cmpeq_epi8(_mm256_subs_epu8(load32(bounds + kChunkBlocks + g), t), zero);
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(black + g),
+                          _mm256_xor_si256(notBlack, _mm256_set1_epi8(-1)));
+      const uint64_t both = white | ~static_cast<uint32_t>(_mm256_movemask_epi8(notBlack));
+      decided[g >> 6] |= both << (g & 63);
+      if ((g & 63) > 32) decided[(g >> 6) + 1] |= both >> (64 - (g & 63));
+    };
+    int32_t g = 0;
+    for (; g + 32 <= blocks; g += 32) classify32(g);
+    if (g < blocks) {
+      if (blocks >= 32) {
+        classify32(blocks - 32);
+      } else {
+        for (; g < blocks; ++g) {
+          const int32_t threshold = 255 - notThresholds[g];
+          const bool isBlack = 255 - bounds[kChunkBlocks + g] < threshold;
+          black[g] = isBlack ? 0xFF : 0;
+          if (isBlack || bounds[g] >= threshold) decided[g >> 6] |= uint64_t{1} << (g & 63);
+        }
+      }
+    }
+
+    // Pair p of words, blocks 8 p .. 8 p + 7, whose eight blocks are all decided.
+    const int32_t pairs = count / 2;
+    uint64_t decidedPairs = 0;
+    for (int32_t w = 0; w * 8 < pairs; ++w) {
+      // The top bit of each byte that is 0xFF, gathered into 8 bits.
+      const uint64_t undecided = ~decided[w];
+      constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+      const uint64_t full = ~(((undecided & kLow7) + kLow7) | undecided) & ~kLow7;
+      decidedPairs |= ((full * 0x0002040810204081ull) >> 56) << (8 * w);
+    }
+    if (pairs < 64) decidedPairs &= (uint64_t{1} << pairs) - 1;
+
+    int32_t p = 0;
+    while (p < pairs) {
+      const uint64_t rest = decidedPairs >> p;
+      if ((rest & 1) != 0) {
+        // A run of decided pairs: in every row their words are the bytes of
+        // `black` from block 8 p on.
+        int32_t run = pairs - p;
+        if (~rest != 0 && __builtin_ctzll(~rest) < run) run = __builtin_ctzll(~rest);
+        storeEightRows(bandWords + 2 * p, rowWords_, black + 8 * p, run);
+        p += run;
+        continue;
+      }
+      // A run of pairs that need their pixels.
+      int32_t run = pairs - p;
+      if (rest != 0 && __builtin_ctzll(rest) < run) run = __builtin_ctzll(rest);
+      thresholdWords(band, bandWords, kBlockSize, 2 * p, 2 * run, notThresholds + 8 * p);
+      p += run;
+    }
+    if (2 * pairs < count) {
+      thresholdWords(band, bandWords, kBlockSize, 2 * pairs, count - 2 * pairs,
+                     notThresholds + 8 * pairs);
+    }
+  }
+
+  // The bounds of each block's pixels of the last kKeptRows grid rows, for
+  // pass 3: row k's minima in kept_[k % kKeptRows][0], its complemented
+  // maxima in kept_[k % kKeptRows][1].
+  static constexpr int32_t kKeptRows = kBlockWindow / 2 + 1;
+  alignas(32) uint8_t kept_[kKeptRows][2][kChunkBlocks];
+  // Whether row k's bounds are more than 0 and 255 anywhere.
+  bool bounded_[kKeptRows];
 };
 
 }  // namespace

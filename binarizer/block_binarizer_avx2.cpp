@@ -181,10 +181,12 @@ inline __attribute__((always_inline)) bool levelSixteenBlocks(const uint8_t* blo
   return true;
 }
 
-// Threshold bytes t[0 .. 3] of each 16-byte lane spread over 8 pixels each:
-// the shuffle that puts byte 4 q + x / 8 at pixel x of word q.
-__m256i spreadControl(int32_t q) {
-  const char b = static_cast<char>(4 * q);
+// Threshold bytes 4 q .. 4 q + 3 of each 16-byte lane spread over 8 pixels
+// each: the shuffle that puts byte 4 q + x / 8 at pixel x of word q. A
+// constant: built at run time, the shuffle would cost more than its use.
+template <int32_t kWord>
+__m256i spreadControl() {
+  constexpr char b = static_cast<char>(4 * kWord);
   return _mm256_setr_epi8(b, b, b, b, b, b, b, b, b + 1, b + 1, b + 1, b + 1, b + 1, b + 1, b + 1,
                           b + 1, b + 2, b + 2, b + 2, b + 2, b + 2, b + 2, b + 2, b + 2, b + 3,
                           b + 3, b + 3, b + 3, b + 3, b + 3, b + 3, b + 3);
@@ -253,8 +255,16 @@ inline __attribute__((always_inline)) void packEightRows(const uint8_t* pixels, 
     std::memcpy(&eight, notThresholds, sizeof eight);
     all = _mm256_set1_epi64x(eight);
   }
-  __m256i t[kWords];
-  for (int32_t q = 0; q < kWords; ++q) t[q] = _mm256_shuffle_epi8(all, spreadControl(q));
+  // Words 0 and 1, and where there are four, words 2 and 3, each spelled out:
+  // loops over them are not unrolled everywhere at -O2.
+  const __m256i t0 = _mm256_shuffle_epi8(all, spreadControl<0>());
+  const __m256i t1 = _mm256_shuffle_epi8(all, spreadControl<1>());
+  __m256i t2 = t0;
+  __m256i t3 = t1;
+  if constexpr (kWords == 4) {
+    t2 = _mm256_shuffle_epi8(all, spreadControl<2>());
+    t3 = _mm256_shuffle_epi8(all, spreadControl<3>());
+  }
   const ptrdiff_t w = width;
   const ptrdiff_t w3 = 3 * w;
   const ptrdiff_t s = rowWords;
@@ -264,9 +274,8 @@ inline __attribute__((always_inline)) void packEightRows(const uint8_t* pixels, 
   uint32_t* const upperOut = words;
   uint32_t* const lowerOut = words + 4 * s;
   const auto row = [&](const uint8_t* line, uint32_t* out) {
-    for (int32_t q = 0; q < kWords; q += 2) {
-      storeWords(out + q, blackOf64(line + 32 * q, t[q], t[q + 1]));
-    }
+    storeWords(out, blackOf64(line, t0, t1));
+    if constexpr (kWords == 4) storeWords(out + 2, blackOf64(line + 64, t2, t3));
   };
   row(upper, upperOut);
   row(upper + w, upperOut + s);
@@ -430,7 +439,9 @@ class Avx2Binarizer : BlockFrame {
   }
 
   __attribute__((noinline)) void smoothWindowRow(int32_t j) {
-    smoothWindowRowInVectors<Avx2Smoothing>(subWidth_, j, grid_);
+    // A run as wide as a chunk: one for most frames, which leaves out the
+    // set-up of further runs.
+    smoothWindowRowInVectors<Avx2Smoothing, kChunkBlocks>(subWidth_, j, grid_);
   }
 
   // The complemented thresholds of block columns first .. first + count - 1
@@ -492,7 +503,7 @@ class Avx2Binarizer : BlockFrame {
       uint32_t four;
       std::memcpy(&four, notThresholds + 4 * c, sizeof four);
       const __m256i t =
-          _mm256_shuffle_epi8(_mm256_set1_epi32(static_cast<int32_t>(four)), spreadControl(0));
+          _mm256_shuffle_epi8(_mm256_set1_epi32(static_cast<int32_t>(four)), spreadControl<0>());
       for (int32_t r = 0; r < rows; ++r) {
         out[static_cast<ptrdiff_t>(r) * rowWords] =
             ~whiteOf32(column + static_cast<ptrdiff_t>(r) * width, t);

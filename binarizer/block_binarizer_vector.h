@@ -47,9 +47,8 @@ static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "a little-endian target
 // the kernels' sumFiveRows and meansOfFive, windows in runs of kRun; the
 // column sums of a run are all formed before its means overwrite the run's
 // top-left cells, which no later run reads.
-template <typename Kernels>
+template <typename Kernels, int32_t kRun = 64>
 void smoothWindowRowInVectors(int32_t subWidth, int32_t j, uint8_t* grid) {
-  constexpr int32_t kRun = 64;
   const int32_t windows = subWidth - (kBlockWindow - 1);
   uint8_t* windowRow = grid + static_cast<ptrdiff_t>(j) * subWidth;
   for (int32_t first = 0; first < windows; first += kRun) {

@@ -89,7 +89,7 @@ for config in "${configs[@]}"; do
     scalar)
       run_config scalar --only golden_tests '^golden_tests$' -DKELBAR_BUILD_TOOLS=OFF \
         -DCMAKE_TOOLCHAIN_FILE="$root/cmake/arm-linux-gnueabihf.cmake" \
-        -DCMAKE_CXX_FLAGS="-march=armv7-a -mfpu=vfpv3-d16 -mfloat-abi=hard"
+        -DCMAKE_CXX_FLAGS="-march=armv7-a -mfpu=vfpv3-d16 -mfloat-abi=hard -Wno-psabi"
       ;;
     *) echo "unknown configuration: $config" >&2; exit 2 ;;
   esac

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string>
 
+#include "common/bit_matrix.h"
 #include "limit_cases.h"
 #include "oned/guards_and_digits.h"
 #include "oned/run_pattern.h"
@@ -424,6 +425,60 @@ TEST_P(DecodeRowLimits, SameResultAsTheSymbolAlone) {
 
 INSTANTIATE_TEST_SUITE_P(Limits, DecodeRowLimits, ::testing::ValuesIn(kDecodeRowCases),
                          caseName<DecodeRowCase>);
+
+// decodeMatrixRow ----------------------------------------------------------
+
+struct DecodeMatrixRowCase {
+  const char* name;
+  int32_t width;
+  int32_t y;      // the row decoded; only its words are accessible
+  bool mirrored;  // the symbol drawn mirrored at the row's start, else forwards at its end
+  int32_t quietAfter;
+};
+
+const std::vector<DecodeMatrixRowCase> kDecodeMatrixRowCases = {
+    // 2^26 words in one row, the symbol in its last pixels.
+    {"width2147483647", kMaxInt, 0, false, 1},
+    // Ten words a row, the last ending 7 words before 2^31 - 1, read mirrored.
+    {"row214748363OfWidth320", 320, 214748363, true, 3},
+    {"row16777216OfWidth1000", 1000, 1 << 24, false, 5},
+};
+
+class DecodeMatrixRowLimits : public ::testing::TestWithParam<DecodeMatrixRowCase> {};
+
+// The packed row gives what the same pixels give in a byte row of their own.
+TEST_P(DecodeMatrixRowLimits, SameResultAsTheRowDecoder) {
+  const DecodeMatrixRowCase& c = GetParam();
+  const int64_t rowWords = matrixRowWords(c.width);
+  const int64_t words = (int64_t{c.y} + 1) * rowWords;
+  KELBAR_SKIP_UNLESS_FITS(FencedArray::footprint(words, 4) +
+                          FencedArray::footprint(kResultSlots, 4));
+  const Pixels symbol = drawn(kEan13, 30, c.quietAfter, c.mirrored);
+  const int32_t place = c.mirrored ? 0 : c.width - static_cast<int32_t>(symbol.size());
+  std::vector<int32_t> expected(kResultSlots, -7);
+  Pixels alone = symbol;
+  const bool found = decodeRowScalar(alone.data(), static_cast<int32_t>(alone.size()), kAllFormats,
+                                     true, expected.data());
+  ASSERT_TRUE(found);
+  // Positions mirror back within the symbol's own span, wherever the row ends.
+  expected[kResultLeftX] += place;
+  expected[kResultRightX] += place;
+  FencedArray bits(words, 4, FencedArray::Fill::kZeroed);
+  ASSERT_TRUE(bits.reserved());
+  const int64_t first = int64_t{c.y} * rowWords;
+  bits.open(first, words);
+  uint32_t* row = reinterpret_cast<uint32_t*>(bits.ints()) + first;
+  for (size_t k = 0; k < symbol.size(); ++k) {
+    const int64_t x = place + static_cast<int64_t>(k);
+    if (symbol[k] != 0) row[x >> 5] |= uint32_t{1} << (x & 31);
+  }
+  Ints output(std::vector<int32_t>(kResultSlots, -7));
+  ASSERT_TRUE(decodeMatrixRow(bits.ints(), c.width, c.y, kAllFormats, true, output.array.ints()));
+  ASSERT_EQ(output.values(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, DecodeMatrixRowLimits, ::testing::ValuesIn(kDecodeMatrixRowCases),
+                         caseName<DecodeMatrixRowCase>);
 
 }  // namespace
 }  // namespace kelbar::testing

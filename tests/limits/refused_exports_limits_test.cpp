@@ -5,6 +5,7 @@
 // accepted one never does for its outputs.
 #include <jni.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -183,14 +184,26 @@ TEST_P(RefusedExportLimits, RefusedWithoutTouchingAnArray) {
   // Where the arrays do not fit, they lie at an inaccessible page all the same.
   const bool fits = FencedArray::fitsAddressSpace(footprint);
   FakeJni jni;
-  std::vector<std::unique_ptr<FencedArray>> storage;
+  // The largest reservation first: on a 32-bit target a gigabyte placed first
+  // can split the one hole a larger array fits in.
+  std::vector<size_t> bySize(c.arrays.size());
+  for (size_t i = 0; i < bySize.size(); ++i) bySize[i] = i;
+  std::stable_sort(bySize.begin(), bySize.end(), [&](size_t a, size_t b) {
+    return c.arrays[a].length * static_cast<int64_t>(c.arrays[a].elementSize) >
+           c.arrays[b].length * static_cast<int64_t>(c.arrays[b].elementSize);
+  });
+  std::vector<std::unique_ptr<FencedArray>> storage(c.arrays.size());
+  for (size_t i : bySize) {
+    const ArraySpec& s = c.arrays[i];
+    storage[i] = std::make_unique<FencedArray>(fits ? s.length : 0, s.elementSize,
+                                               FencedArray::Fill::kZeroed);
+    ASSERT_TRUE(storage[i]->reserved());
+  }
   Arrays arrays;
-  for (const ArraySpec& s : c.arrays) {
-    storage.push_back(std::make_unique<FencedArray>(fits ? s.length : 0, s.elementSize,
-                                                    FencedArray::Fill::kZeroed));
-    ASSERT_TRUE(storage.back()->reserved());
+  for (size_t i = 0; i < c.arrays.size(); ++i) {
+    const ArraySpec& s = c.arrays[i];
     arrays.push_back(
-        jni.external(storage.back()->bytes(), s.elementSize, static_cast<jsize>(s.length)));
+        jni.external(storage[i]->bytes(), s.elementSize, static_cast<jsize>(s.length)));
   }
   EXPECT_EQ(c.call(jni.env(), arrays), c.failure);
   int releases = 0;

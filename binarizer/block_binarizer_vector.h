@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "binarizer/block_frame.h"
 #include "binarizer/block_grid.h"
 #include "common/bit_matrix.h"
 
@@ -42,45 +43,57 @@ static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "a little-endian target
 //   meansOfFive(sums, cells): cells[i] for i < 16, the sum of sums[i .. i + 4]
 //     divided by 25.
 
-// One frame of at least 8 x 8 pixels. The three passes are interleaved by
-// rows of the grid, so that a band of pixels is thresholded soon after pass 1
-// read it, while it is still in the cache. The order keeps every read seeing
-// what the passes run one after another would show it: window row j, smoothed
-// once pass 1 has reached grid row j + 4, overwrites only grid row j, which
-// pass 1 (it reads only the row above its own) and later windows no longer
-// read; band k takes window row max(k - 2, 0), done by then.
+// Pass 2 for window row j of a grid `subWidth` (at least 5) cells wide, with
+// the kernels' sumFiveRows and meansOfFive, windows in runs of kRun; the
+// column sums of a run are all formed before its means overwrite the run's
+// top-left cells, which no later run reads.
+template <typename Kernels, int32_t kRun = 64>
+void smoothWindowRowInVectors(int32_t subWidth, int32_t j, uint8_t* grid) {
+  const int32_t windows = subWidth - (kBlockWindow - 1);
+  uint8_t* windowRow = grid + static_cast<ptrdiff_t>(j) * subWidth;
+  for (int32_t first = 0; first < windows; first += kRun) {
+    const int32_t run = windows - first < kRun ? windows - first : kRun;
+    const int32_t columns = run + kBlockWindow - 1;
+    uint8_t* cells = windowRow + first;
+    uint16_t sums[kRun + kBlockWindow - 1];
+    int32_t c = 0;
+    for (; c + 16 <= columns; c += 16) Kernels::sumFiveRows(cells + c, subWidth, sums + c);
+    // The last columns once more with the 16 that end the run, where there
+    // are 16: only columns of this run, none of them smoothed yet.
+    if (c < columns && columns >= 16) {
+      Kernels::sumFiveRows(cells + columns - 16, subWidth, sums + columns - 16);
+      c = columns;
+    }
+    for (; c < columns; ++c) {
+      int32_t sum = 0;
+      for (int32_t r = 0; r < kBlockWindow; ++r) sum += cells[r * subWidth + c];
+      sums[c] = static_cast<uint16_t>(sum);
+    }
+    int32_t i = 0;
+    for (; i + 16 <= run; i += 16) Kernels::meansOfFive(sums + i, cells + i);
+    // Likewise the last windows: means written twice are the same means.
+    if (i < run && run >= 16) {
+      Kernels::meansOfFive(sums + run - 16, cells + run - 16);
+      i = run;
+    }
+    for (; i < run; ++i) {
+      int32_t total = 0;
+      for (int32_t w = 0; w < kBlockWindow; ++w) total += sums[i + w];
+      cells[i] = static_cast<uint8_t>(total / (kBlockWindow * kBlockWindow));
+    }
+  }
+}
+
+// The passes in the kernels' vectors, interleaved as BlockFrame::runPasses
+// orders them.
 template <typename Kernels>
-class VectorBinarizer {
+class VectorBinarizer : BlockFrame {
  public:
-  VectorBinarizer(int32_t width, int32_t height, const uint8_t* luminances, uint8_t* grid,
-                  int32_t* matrix)
-      : width_(width),
-        height_(height),
-        subWidth_(width >> kBlockShift),
-        subHeight_(height >> kBlockShift),
-        rowWords_(matrixRowWords(width)),
-        luminances_(luminances),
-        grid_(grid),
-        words_(reinterpret_cast<uint32_t*>(matrix)) {}
+  using BlockFrame::BlockFrame;
 
   void run() {
-    const int32_t blockRows = subHeight_ + ((height_ & (kBlockSize - 1)) != 0 ? 1 : 0);
-    if (subWidth_ < kBlockWindow || subHeight_ < kBlockWindow) {
-      // A grid with no 5 x 5 window: the passes one after another.
-      for (int32_t k = 0; k < subHeight_; ++k) measureBlockRow(k);
-      if (subHeight_ >= kBlockWindow) smoothBlockLevels(subWidth_, subHeight_, grid_);
-      for (int32_t k = 0; k < blockRows; ++k) thresholdBand(k);
-      return;
-    }
-    int32_t band = 0;
-    for (int32_t k = 0; k < subHeight_; ++k) {
-      measureBlockRow(k);
-      if (k < kBlockWindow - 1) continue;
-      const int32_t smoothed = k - (kBlockWindow - 1);
-      smoothWindowRow(smoothed);
-      for (; band - kBlockWindow / 2 <= smoothed; ++band) thresholdBand(band);
-    }
-    for (; band < blockRows; ++band) thresholdBand(band);
+    runPasses([this](int32_t k) { measureBlockRow(k); }, [this](int32_t j) { smoothWindowRow(j); },
+              [this](int32_t b, int32_t) { thresholdBand(b); });
   }
 
  private:
@@ -171,45 +184,8 @@ class VectorBinarizer {
     if (levels != measured) std::memcpy(eight, &levels, sizeof levels);
   }
 
-  // Pass 2 for window row j, windows in runs of kRun; the column sums of a run
-  // are all formed before its means overwrite the run's top-left cells, which
-  // no later run reads.
   KELBAR_BINARIZER_STEP void smoothWindowRow(int32_t j) {
-    const int32_t subWidth = subWidth_;
-    constexpr int32_t kRun = 64;
-    const int32_t windows = subWidth - (kBlockWindow - 1);
-    uint8_t* windowRow = grid_ + static_cast<ptrdiff_t>(j) * subWidth;
-    for (int32_t first = 0; first < windows; first += kRun) {
-      const int32_t run = windows - first < kRun ? windows - first : kRun;
-      const int32_t columns = run + kBlockWindow - 1;
-      uint8_t* cells = windowRow + first;
-      uint16_t sums[kRun + kBlockWindow - 1];
-      int32_t c = 0;
-      for (; c + 16 <= columns; c += 16) Kernels::sumFiveRows(cells + c, subWidth, sums + c);
-      // The last columns once more with the 16 that end the run, where there
-      // are 16: only columns of this run, none of them smoothed yet.
-      if (c < columns && columns >= 16) {
-        Kernels::sumFiveRows(cells + columns - 16, subWidth, sums + columns - 16);
-        c = columns;
-      }
-      for (; c < columns; ++c) {
-        int32_t sum = 0;
-        for (int32_t r = 0; r < kBlockWindow; ++r) sum += cells[r * subWidth + c];
-        sums[c] = static_cast<uint16_t>(sum);
-      }
-      int32_t i = 0;
-      for (; i + 16 <= run; i += 16) Kernels::meansOfFive(sums + i, cells + i);
-      // Likewise the last windows: means written twice are the same means.
-      if (i < run && run >= 16) {
-        Kernels::meansOfFive(sums + run - 16, cells + run - 16);
-        i = run;
-      }
-      for (; i < run; ++i) {
-        int32_t total = 0;
-        for (int32_t w = 0; w < kBlockWindow; ++w) total += sums[i + w];
-        cells[i] = static_cast<uint8_t>(total / (kBlockWindow * kBlockWindow));
-      }
-    }
+    smoothWindowRowInVectors<Kernels>(subWidth_, j, grid_);
   }
 
   // The thresholds of `count` blocks from block column `first` on, out of
@@ -268,29 +244,10 @@ class VectorBinarizer {
       }
     }
 
-    // The last word of a row that is not a multiple of 32 wide, partial block
-    // included; its bits at x >= width stay 0.
     if (wholeWords < rowWords) {
-      for (int32_t r = 0; r < rows; ++r) {
-        const uint8_t* line = band + static_cast<ptrdiff_t>(r) * width;
-        uint32_t word = 0;
-        for (int32_t x = 32 * wholeWords; x < width; ++x) {
-          const int32_t t = cellRow[thresholdWindowCell(x >> kBlockShift, subWidth)];
-          word |= static_cast<uint32_t>(line[x] < t) << (x & 31);
-        }
-        bandWords[static_cast<ptrdiff_t>(r) * rowWords + wholeWords] = word;
-      }
+      thresholdLastWords(band, width, rows, cellRow, subWidth, bandWords, rowWords);
     }
   }
-
-  const int32_t width_;
-  const int32_t height_;
-  const int32_t subWidth_;
-  const int32_t subHeight_;
-  const int32_t rowWords_;
-  const uint8_t* const luminances_;
-  uint8_t* const grid_;
-  uint32_t* const words_;
 };
 
 template <typename Kernels>

@@ -85,6 +85,25 @@ void setBitsBelowThreshold(const uint8_t* luminances, int32_t width, int32_t lef
                            int32_t columns, int32_t rows, int32_t threshold, uint32_t* words,
                            int32_t rowWords);
 
+// The last matrix word of each of `rows` rows of a band, for a frame whose
+// width is not a multiple of 32, partial block included, pixel by pixel: band
+// and bandWords are the band's first pixel row and matrix row, cellRow its
+// window row. The word's bits at x >= width stay 0.
+inline void thresholdLastWords(const uint8_t* band, int32_t width, int32_t rows,
+                               const uint8_t* cellRow, int32_t subWidth, uint32_t* bandWords,
+                               int32_t rowWords) {
+  const int32_t wholeWords = width >> 5;
+  for (int32_t r = 0; r < rows; ++r) {
+    const uint8_t* line = band + static_cast<ptrdiff_t>(r) * width;
+    uint32_t word = 0;
+    for (int32_t x = 32 * wholeWords; x < width; ++x) {
+      const int32_t t = cellRow[thresholdWindowCell(x >> kBlockShift, subWidth)];
+      word |= static_cast<uint32_t>(line[x] < t) << (x & 31);
+    }
+    bandWords[static_cast<ptrdiff_t>(r) * rowWords + wholeWords] = word;
+  }
+}
+
 // The frames that have no block grid: an empty one is left alone, and one too
 // small to hold a whole block is thresholded as a single block into a cleared
 // matrix, reading only the frame, never blockScratch (which may be empty).

@@ -23,6 +23,7 @@ enum class Texture {
   kNoise,        // every block of high contrast
   kFlatPatches,  // spreads around 24, levels that make the neighbour estimate win or lose
   kEdges,        // dark and light areas, thresholds near both ends
+  kLeanChains,   // flat blocks whose leaning runs on along a grid row
 };
 
 std::vector<uint8_t> drawPixels(int32_t width, int32_t height, Texture texture,
@@ -48,6 +49,15 @@ std::vector<uint8_t> drawPixels(int32_t width, int32_t height, Texture texture,
         case Texture::kEdges:
           value = ((x / 5 + y / 7) % 3 == 0 ? 230 : 20) + static_cast<int32_t>(random() % 25);
           break;
+        case Texture::kLeanChains: {
+          // Grid rows of 200 over rows of 80: an 80 block leans only once the
+          // block to its left has leant, which every 61st block, at 50, does
+          // on its own; the chain it starts crosses word and chunk edges.
+          const int32_t i = x / 8;
+          value = (y / 8) % 2 == 0 ? 200 : i % 61 == 60 ? 50 : 80;
+          value += static_cast<int32_t>(random() % 3);
+          break;
+        }
       }
       pixels[static_cast<size_t>(y) * width + x] = static_cast<uint8_t>(value);
     }
@@ -105,6 +115,14 @@ TEST(BlockBinarizerExactness, RandomFrames) {
     const Texture texture = static_cast<Texture>(random() % 3);
     expectSameBinarization(width, height, texture, seed);
   }
+}
+
+TEST(BlockBinarizerExactness, WideFrames) {
+  // Grid rows of more than 256 blocks, which the vector forms take in parts.
+  expectSameBinarization(2600, 48, Texture::kLeanChains, 11);
+  expectSameBinarization(2600, 41, Texture::kFlatPatches, 12);
+  expectSameBinarization(2083, 40, Texture::kNoise, 13);
+  expectSameBinarization(1288, 56, Texture::kLeanChains, 14);
 }
 
 TEST(BlockBinarizerExactness, CameraSizedFrame) {

@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
     if (parsed == OptionParse::kNotScanOption) dir = argv[i];
   }
   if (dir.empty()) {
-    std::cerr << "usage: kelbar-corpus-check CORPUS [scan options]\n" << kScanOptionsHelp;
+    std::cerr << "usage: kelbar-corpus-check CORPUS [scan options]\n" << scanOptionsHelp();
     return 2;
   }
   std::vector<Label> labels;

@@ -9,19 +9,13 @@
 #include "common/bit_matrix.h"
 #include "oned/upc_ean_reader.h"
 #include "qrcode/finder_pattern_finder.h"
+#include "tools/scan/image_filters.h"
 
 namespace kelbar::tools {
 namespace {
 
 // Rows probed to confirm a 1D read are at least the read's width over this apart.
 constexpr int32_t kConfirmWidthDivisor = 6;
-
-// The unsharp mask of the sharpened retry: six binomial smoothings make a
-// Gaussian of about 1.7 pixels, and three times the detail is added back.
-// Measured on the corpus: a 3 x 3 mask instead turned JPEG ringing into a
-// misread, this one brought none.
-constexpr int32_t kSharpenSmoothings = 6;
-constexpr int32_t kSharpenAmount = 3;
 // Sharpening a noisy frame only sharpens its noise.
 constexpr float kSharpenMaxNoise = 4.0f;
 
@@ -34,72 +28,6 @@ const char* formatName(int32_t format) {
     case kFormatEan8: return "EAN-8";
     case kFormatUpcE: return "UPC-E";
     default: return "?";
-  }
-}
-
-int32_t dynamicRange(const GreyImage& frame, int32_t* low, int32_t* high) {
-  std::array<int64_t, 256> histogram{};
-  for (uint8_t v : frame.pixels) ++histogram[v];
-  // A percentile on each side, so that a few stray pixels do not count as range.
-  const int64_t tail = static_cast<int64_t>(frame.pixels.size()) / 100;
-  int32_t lo = 0;
-  for (int64_t seen = 0; lo < 255 && (seen += histogram[lo]) <= tail;) ++lo;
-  int32_t hi = 255;
-  for (int64_t seen = 0; hi > 0 && (seen += histogram[hi]) <= tail;) --hi;
-  if (hi < lo) hi = lo;
-  if (low != nullptr) *low = lo;
-  if (high != nullptr) *high = hi;
-  return hi - lo;
-}
-
-float noiseLevel(const GreyImage& frame) {
-  const int32_t w = frame.width;
-  const int32_t h = frame.height;
-  if (w < 3 || h < 3) return 0;
-  // The kernel 1 -2 1 / -2 4 -2 / 1 -2 1 cancels flat areas and straight ramps,
-  // so its mean magnitude measures the noise; every other row is enough.
-  int64_t sum = 0;
-  int64_t count = 0;
-  for (int32_t y = 1; y + 1 < h; y += 2) {
-    const uint8_t* up = &frame.pixels[static_cast<size_t>(y - 1) * w];
-    const uint8_t* mid = up + w;
-    const uint8_t* down = mid + w;
-    for (int32_t x = 1; x + 1 < w; ++x) {
-      const int32_t v = up[x - 1] - 2 * up[x] + up[x + 1] - 2 * mid[x - 1] + 4 * mid[x] -
-                        2 * mid[x + 1] + down[x - 1] - 2 * down[x] + down[x + 1];
-      sum += v < 0 ? -v : v;
-    }
-    count += w - 2;
-  }
-  return count == 0 ? 0 : 1.2533141f * static_cast<float>(sum) / (6.0f * static_cast<float>(count));
-}
-
-void smoothFrame(std::vector<uint8_t>& pixels, int32_t width, int32_t height) {
-  std::vector<uint16_t> across(pixels.size());
-  for (int32_t y = 0; y < height; ++y) {
-    const uint8_t* row = &pixels[static_cast<size_t>(y) * width];
-    uint16_t* out = &across[static_cast<size_t>(y) * width];
-    for (int32_t x = 0; x < width; ++x) {
-      out[x] = static_cast<uint16_t>(row[x > 0 ? x - 1 : 0] + 2 * row[x] +
-                                     row[x + 1 < width ? x + 1 : x]);
-    }
-  }
-  for (int32_t y = 0; y < height; ++y) {
-    const uint16_t* up = &across[static_cast<size_t>(y > 0 ? y - 1 : 0) * width];
-    const uint16_t* mid = &across[static_cast<size_t>(y) * width];
-    const uint16_t* down = &across[static_cast<size_t>(y + 1 < height ? y + 1 : y) * width];
-    uint8_t* out = &pixels[static_cast<size_t>(y) * width];
-    for (int32_t x = 0; x < width; ++x)
-      out[x] = static_cast<uint8_t>((up[x] + 2 * mid[x] + down[x] + 8) >> 4);
-  }
-}
-
-void sharpenFrame(std::vector<uint8_t>& pixels, int32_t width, int32_t height) {
-  std::vector<uint8_t> soft = pixels;
-  for (int32_t pass = 0; pass < kSharpenSmoothings; ++pass) smoothFrame(soft, width, height);
-  for (size_t i = 0; i < pixels.size(); ++i) {
-    pixels[i] = static_cast<uint8_t>(
-        std::clamp(pixels[i] + kSharpenAmount * (pixels[i] - soft[i]), 0, 255));
   }
 }
 
@@ -126,21 +54,11 @@ void toFrame(const PassKind& pass, int32_t frameWidth, int32_t x, int32_t line, 
 
 }  // namespace
 
-void FrameScanner::prepareSource(const GreyImage& frame, const PassKind& pass) {
+void FrameScanner::prepareSource(const GreyImage& frame, const PassKind& pass, int32_t low,
+                                 int32_t high) {
   if (!pass.stretched && !pass.smoothed && !pass.sharpened) return;
   adjusted_ = frame.pixels;
-  if (pass.stretched) {
-    int32_t low = 0;
-    int32_t high = 0;
-    dynamicRange(frame, &low, &high);
-    if (high > low) {
-      std::array<uint8_t, 256> map{};
-      for (int32_t v = 0; v < 256; ++v) {
-        map[v] = static_cast<uint8_t>(std::clamp((v - low) * 255 / (high - low), 0, 255));
-      }
-      for (uint8_t& v : adjusted_) v = map[v];
-    }
-  }
+  if (pass.stretched) stretchContrast(adjusted_, low, high);
   if (pass.smoothed) smoothFrame(adjusted_, frame.width, frame.height);
   if (pass.sharpened) sharpenFrame(adjusted_, frame.width, frame.height);
 }
@@ -327,19 +245,21 @@ FrameScan FrameScanner::scan(const GreyImage& frame) {
   };
 
   auto missing = [&] { return !out.found(); };
+  // The range is measured only for a frame the first pass could not read.
+  int32_t low = 0;
+  int32_t high = 0;
   auto runAdjusted = [&](const PassKind& pass) {
-    prepareSource(frame, pass);
+    prepareSource(frame, pass, low, high);
     runPasses(pass);
   };
   runPasses(PassKind{});
   // The block binarizer leaves a block of small spread white, so a faint symbol
-  // vanishes; spread the frame's range over 0-255 and look again. The range is
-  // measured only for a frame the first pass could not read.
-  int32_t low = 0;
-  int32_t high = 0;
-  const bool narrow =
-      missing() && options_.stretchBelow > 0 &&
-      (out.dynamicRange = dynamicRange(frame, &low, &high)) < options_.stretchBelow && high > low;
+  // vanishes; spread the frame's range over 0-255 and look again.
+  bool narrow = false;
+  if (missing() && options_.stretchBelow > 0) {
+    out.dynamicRange = dynamicRange(frame, &low, &high);
+    narrow = out.dynamicRange < options_.stretchBelow && high > low;
+  }
   if (missing() && narrow) {
     out.stretchTried = true;
     PassKind pass;
@@ -374,7 +294,10 @@ FrameScan FrameScanner::scan(const GreyImage& frame) {
 
 GreyImage FrameScanner::binarizedView(const GreyImage& frame, const PassKind& pass) {
   Plane plane{};
-  prepareSource(frame, pass);
+  int32_t low = 0;
+  int32_t high = 0;
+  if (pass.stretched) dynamicRange(frame, &low, &high);
+  prepareSource(frame, pass, low, high);
   preparePlane(frame, pass, plane);
   binarize(plane);
   GreyImage view;

@@ -8,29 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "oned/upc_ean_reader.h"
 #include "tools/scan/grey_image.h"
 #include "tools/scan/qr_geometry.h"
+#include "tools/scan/scan_options.h"
 
 namespace kelbar::tools {
-
-struct ScanOptions {
-  int32_t formats = kAllFormats;  // FormatMask of the 1D formats wanted
-  bool qr = true;                 // locate QR finder patterns
-  int32_t rows = 15;              // rows per pass, from the middle outward; 0 = every row
-  bool rotate = true;             // retry 1D on the frame turned a quarter turn
-  bool rowBinarizer = true;       // retry 1D with the row binarizer on luminance rows
-  bool denseQr = false;           // scan every third row for finder patterns
-  // Safeguards.
-  int32_t confirmRows = 2;  // rows that must give the same digits (1 = take the first read)
-  int32_t confirmGap = 3;   // pixels between the read row and the rows probed to confirm it
-  bool qrCheck = true;      // report a finder triple only when it can be a symbol
-  QrShapeLimits qrLimits;
-  int32_t stretchBelow = 64;  // dynamic range under which a stretched copy is scanned; 0 = never
-  int32_t denoiseAbove =
-      4;  // noise level (grey levels) from which a smoothed copy is scanned; 0 = never
-  bool sharpen = true;  // retry a frame that is not noisy on a sharpened copy
-};
 
 enum class RowSource { kBlockBinarizer, kRowBinarizer };
 
@@ -85,7 +67,6 @@ class FrameScanner {
  public:
   explicit FrameScanner(const ScanOptions& options) : options_(options) {}
   FrameScan scan(const GreyImage& frame);
-  const ScanOptions& options() const { return options_; }
 
   // The block-binarized copy a pass saw, in frame orientation, 0 black 255 white.
   GreyImage binarizedView(const GreyImage& frame, const PassKind& pass);
@@ -101,7 +82,7 @@ class FrameScanner {
   bool fetchAndDecode(const Plane& plane, RowSource source, int32_t y, int32_t* result);
   void locateQr(const Plane& plane, int32_t frameWidth, FrameScan& out);
   bool locateQrOnce(const Plane& plane, bool dense, int32_t frameWidth, FrameScan& out);
-  void prepareSource(const GreyImage& frame, const PassKind& pass);
+  void prepareSource(const GreyImage& frame, const PassKind& pass, int32_t low, int32_t high);
   void preparePlane(const GreyImage& frame, const PassKind& pass, Plane& plane);
 
   ScanOptions options_;
@@ -109,19 +90,5 @@ class FrameScanner {
   std::vector<uint8_t> blockScratch_, row_;
   std::vector<int32_t> matrix_;
 };
-
-// The spread of the frame's luminance between its 1st and 99th percentile.
-int32_t dynamicRange(const GreyImage& frame, int32_t* low, int32_t* high);
-
-// The standard deviation of the frame's pixel noise, estimated from a Laplacian
-// difference that flat areas and straight edges hardly feed.
-float noiseLevel(const GreyImage& frame);
-
-// Smooths a frame in place with the 3 x 3 binomial kernel (1 2 1 by 1 2 1).
-void smoothFrame(std::vector<uint8_t>& pixels, int32_t width, int32_t height);
-
-// Sharpens a frame in place: three times its difference from a copy smoothed six
-// times over (a Gaussian of about 1.7 pixels) is added to it.
-void sharpenFrame(std::vector<uint8_t>& pixels, int32_t width, int32_t height);
 
 }  // namespace kelbar::tools

@@ -18,7 +18,7 @@ void printUsage(std::ostream& out) {
   out << "usage: kelbar-scan [options] IMAGE...\n"
          "Reads EAN-13, UPC-A, EAN-8 and UPC-E symbols and locates QR finder patterns in\n"
          "PNG, JPEG or PGM images.\n\n"
-      << kScanOptionsHelp
+      << scanOptionsHelp()
       << "output:\n"
          "  --json              one JSON array with an object per image\n"
          "  --overlay FILE.png  picture of the scan (one image only)\n"

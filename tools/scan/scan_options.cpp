@@ -7,25 +7,38 @@
 
 namespace kelbar::tools {
 
-const char* const kScanOptionsHelp =
-    "  --formats LIST      comma-separated from ean13,upca,ean8,upce,qr (default: all)\n"
-    "  --rows N            rows per pass, from the middle outward (default 15)\n"
-    "  --every-row         read every row\n"
-    "  --no-rotate         no retry on the frame turned a quarter turn\n"
-    "  --no-row-binarizer  no retry with the row binarizer on luminance rows\n"
-    "  --dense-qr          look for finder patterns on every third row\n"
-    "  --thorough          --every-row and --dense-qr\n"
-    "  --fast              --rows 8, --no-rotate, --no-row-binarizer and --no-sharpen\n"
-    "safeguards against misreads:\n"
-    "  --confirm N         rows that must give the same digits (default 2; 1 turns it off)\n"
-    "  --confirm-gap PX    least distance of the rows probed to confirm a read (default 3;\n"
-    "                      a sixth of the read's width where that is more)\n"
-    "  --no-qr-check       report any finder triple, not only one that can be a symbol\n"
-    "  --stretch-below N   retry on a contrast-stretched copy when the frame's range is\n"
-    "                      below N grey levels (default 64; 0 never)\n"
-    "  --denoise-above N   retry on a smoothed copy when the frame's noise is N grey\n"
-    "                      levels or more (default 4; 0 never)\n"
-    "  --no-sharpen        no retry on a sharpened copy of a frame that is not noisy\n";
+std::string scanOptionsHelp() {
+  const ScanOptions d;
+  const auto n = [](int32_t v) { return std::to_string(v); };
+  return "  --formats LIST      comma-separated from ean13,upca,ean8,upce,qr (default: all)\n"
+         "  --rows N            rows per pass, from the middle outward (default " +
+         n(d.rows) +
+         ")\n"
+         "  --every-row         read every row\n"
+         "  --no-rotate         no retry on the frame turned a quarter turn\n"
+         "  --no-row-binarizer  no retry with the row binarizer on luminance rows\n"
+         "  --dense-qr          look for finder patterns on every third row\n"
+         "  --thorough          --every-row and --dense-qr\n"
+         "  --fast              --rows 8, --no-rotate, --no-row-binarizer and --no-sharpen\n"
+         "safeguards against misreads:\n"
+         "  --confirm N         rows that must give the same digits (default " +
+         n(d.confirmRows) +
+         "; 1 turns it off)\n"
+         "  --confirm-gap PX    least distance of the rows probed to confirm a read (default " +
+         n(d.confirmGap) +
+         ";\n"
+         "                      a sixth of the read's width where that is more)\n"
+         "  --no-qr-check       report any finder triple, not only one that can be a symbol\n"
+         "  --stretch-below N   retry on a contrast-stretched copy when the frame's range is\n"
+         "                      below N grey levels (default " +
+         n(d.stretchBelow) +
+         "; 0 never)\n"
+         "  --denoise-above N   retry on a smoothed copy when the frame's noise is N grey\n"
+         "                      levels or more (default " +
+         n(d.denoiseAbove) +
+         "; 0 never)\n"
+         "  --no-sharpen        no retry on a sharpened copy of a frame that is not noisy\n";
+}
 
 namespace {
 

@@ -1,0 +1,95 @@
+#include "tools/scan/image_filters.h"
+
+#include <algorithm>
+#include <array>
+
+namespace kelbar::tools {
+namespace {
+
+// The unsharp mask of the sharpened retry: six binomial smoothings make a
+// Gaussian of about 1.7 pixels, and three times the detail is added back.
+// Measured on the corpus: a 3 x 3 mask instead turned JPEG ringing into a
+// misread, this one brought none.
+constexpr int32_t kSharpenSmoothings = 6;
+constexpr int32_t kSharpenAmount = 3;
+
+}  // namespace
+
+int32_t dynamicRange(const GreyImage& frame, int32_t* low, int32_t* high) {
+  std::array<int64_t, 256> histogram{};
+  for (uint8_t v : frame.pixels) ++histogram[v];
+  // A percentile on each side, so that a few stray pixels do not count as range.
+  const int64_t tail = static_cast<int64_t>(frame.pixels.size()) / 100;
+  int32_t lo = 0;
+  int64_t below = histogram[0];
+  while (lo < 255 && below <= tail) below += histogram[++lo];
+  int32_t hi = 255;
+  int64_t above = histogram[255];
+  while (hi > 0 && above <= tail) above += histogram[--hi];
+  if (hi < lo) hi = lo;
+  if (low != nullptr) *low = lo;
+  if (high != nullptr) *high = hi;
+  return hi - lo;
+}
+
+float noiseLevel(const GreyImage& frame) {
+  const int32_t w = frame.width;
+  const int32_t h = frame.height;
+  if (w < 3 || h < 3) return 0;
+  // The kernel 1 -2 1 / -2 4 -2 / 1 -2 1 cancels flat areas and straight ramps,
+  // so its mean magnitude measures the noise; every other row is enough.
+  int64_t sum = 0;
+  int64_t count = 0;
+  for (int32_t y = 1; y + 1 < h; y += 2) {
+    const uint8_t* up = &frame.pixels[static_cast<size_t>(y - 1) * w];
+    const uint8_t* mid = up + w;
+    const uint8_t* down = mid + w;
+    for (int32_t x = 1; x + 1 < w; ++x) {
+      const int32_t v = up[x - 1] - 2 * up[x] + up[x + 1] - 2 * mid[x - 1] + 4 * mid[x] -
+                        2 * mid[x + 1] + down[x - 1] - 2 * down[x] + down[x + 1];
+      sum += v < 0 ? -v : v;
+    }
+    count += w - 2;
+  }
+  return count == 0 ? 0 : 1.2533141f * static_cast<float>(sum) / (6.0f * static_cast<float>(count));
+}
+
+void stretchContrast(std::vector<uint8_t>& pixels, int32_t low, int32_t high) {
+  if (high <= low) return;
+  std::array<uint8_t, 256> map{};
+  for (int32_t v = 0; v < 256; ++v) {
+    map[v] = static_cast<uint8_t>(std::clamp((v - low) * 255 / (high - low), 0, 255));
+  }
+  for (uint8_t& v : pixels) v = map[v];
+}
+
+void smoothFrame(std::vector<uint8_t>& pixels, int32_t width, int32_t height) {
+  std::vector<uint16_t> across(pixels.size());
+  for (int32_t y = 0; y < height; ++y) {
+    const uint8_t* row = &pixels[static_cast<size_t>(y) * width];
+    uint16_t* out = &across[static_cast<size_t>(y) * width];
+    for (int32_t x = 0; x < width; ++x) {
+      out[x] = static_cast<uint16_t>(row[x > 0 ? x - 1 : 0] + 2 * row[x] +
+                                     row[x + 1 < width ? x + 1 : x]);
+    }
+  }
+  for (int32_t y = 0; y < height; ++y) {
+    const uint16_t* up = &across[static_cast<size_t>(y > 0 ? y - 1 : 0) * width];
+    const uint16_t* mid = &across[static_cast<size_t>(y) * width];
+    const uint16_t* down = &across[static_cast<size_t>(y + 1 < height ? y + 1 : y) * width];
+    uint8_t* out = &pixels[static_cast<size_t>(y) * width];
+    for (int32_t x = 0; x < width; ++x)
+      out[x] = static_cast<uint8_t>((up[x] + 2 * mid[x] + down[x] + 8) >> 4);
+  }
+}
+
+void sharpenFrame(std::vector<uint8_t>& pixels, int32_t width, int32_t height) {
+  std::vector<uint8_t> soft = pixels;
+  for (int32_t pass = 0; pass < kSharpenSmoothings; ++pass) smoothFrame(soft, width, height);
+  for (size_t i = 0; i < pixels.size(); ++i) {
+    pixels[i] = static_cast<uint8_t>(
+        std::clamp(pixels[i] + kSharpenAmount * (pixels[i] - soft[i]), 0, 255));
+  }
+}
+
+}  // namespace kelbar::tools

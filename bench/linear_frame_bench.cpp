@@ -154,13 +154,15 @@ void reportReads(benchmark::State& state, int32_t reads, size_t frames) {
 }
 
 // The scanner itself, held to its upright 1D pass: the frame block binarized,
-// rows from the middle outward, decodeRow in all formats with the mirrored
-// retry, and a read kept once a second row agrees; no QR search and no retries.
+// its rows decoded where its cells show bars, decodeRow in all formats with the
+// mirrored retry, and a read kept once a second row agrees; no other direction,
+// no QR search and no retries.
 tools::ScanOptions linearPathOptions() {
   tools::ScanOptions options;
   options.qr = false;
-  options.rotate = false;
+  options.directions = 1;
   options.rowBinarizer = false;
+  options.inverted = false;
   options.stretchBelow = 0;
   options.denoiseAbove = 0;
   options.sharpen = false;
@@ -194,7 +196,7 @@ void scanWithPath(benchmark::State& state, FrameSize size, bool wholeSet) {
 
 void scanWithZbar(benchmark::State& state, FrameSize size, bool wholeSet, bool rowsOnly) {
   const std::vector<LabelledFrame> frames = framesFor(size, wholeSet);
-  ZbarScanner zbar(rowsOnly, linearPathOptions().rows, size.height);
+  ZbarScanner zbar(rowsOnly, size.height / linearPathOptions().lineSpacing, size.height);
   int32_t reads = 0;
   for (auto _ : state) {
     reads = 0;

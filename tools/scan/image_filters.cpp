@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace kelbar::tools {
 namespace {
@@ -12,14 +13,24 @@ namespace {
 // misread, this one brought none.
 constexpr int32_t kSharpenSmoothings = 6;
 constexpr int32_t kSharpenAmount = 3;
+// The range and the noise are measured on a sample of the frame.
+constexpr int32_t kRangeStep = 4;
+constexpr int32_t kNoiseRowStep = 16;
 
 }  // namespace
 
 int32_t dynamicRange(const GreyImage& frame, int32_t* low, int32_t* high) {
+  // Every fourth pixel of every fourth row: the percentiles of a frame do not
+  // need all of it.
   std::array<int64_t, 256> histogram{};
-  for (uint8_t v : frame.pixels) ++histogram[v];
+  int64_t samples = 0;
+  for (int32_t y = 0; y < frame.height; y += kRangeStep) {
+    const uint8_t* row = &frame.pixels[static_cast<size_t>(y) * frame.width];
+    for (int32_t x = 0; x < frame.width; x += kRangeStep) ++histogram[row[x]];
+    samples += (frame.width + kRangeStep - 1) / kRangeStep;
+  }
   // A percentile on each side, so that a few stray pixels do not count as range.
-  const int64_t tail = static_cast<int64_t>(frame.pixels.size()) / 100;
+  const int64_t tail = samples / 100;
   int32_t lo = 0;
   int64_t below = histogram[0];
   while (lo < 255 && below <= tail) below += histogram[++lo];
@@ -37,10 +48,10 @@ float noiseLevel(const GreyImage& frame) {
   const int32_t h = frame.height;
   if (w < 3 || h < 3) return 0;
   // The kernel 1 -2 1 / -2 4 -2 / 1 -2 1 cancels flat areas and straight ramps,
-  // so its mean magnitude measures the noise; every other row is enough.
+  // so its mean magnitude measures the noise; every sixteenth row is enough.
   int64_t sum = 0;
   int64_t count = 0;
-  for (int32_t y = 1; y + 1 < h; y += 2) {
+  for (int32_t y = 1; y + 1 < h; y += kNoiseRowStep) {
     const uint8_t* up = &frame.pixels[static_cast<size_t>(y - 1) * w];
     const uint8_t* mid = up + w;
     const uint8_t* down = mid + w;
@@ -54,11 +65,12 @@ float noiseLevel(const GreyImage& frame) {
   return count == 0 ? 0 : 1.2533141f * static_cast<float>(sum) / (6.0f * static_cast<float>(count));
 }
 
-void stretchContrast(std::vector<uint8_t>& pixels, int32_t low, int32_t high) {
-  if (high <= low) return;
+void stretchContrast(std::vector<uint8_t>& pixels, int32_t low, int32_t high, float gain) {
+  const float centre = 0.5f * static_cast<float>(low + high);
   std::array<uint8_t, 256> map{};
   for (int32_t v = 0; v < 256; ++v) {
-    map[v] = static_cast<uint8_t>(std::clamp((v - low) * 255 / (high - low), 0, 255));
+    const float mapped = 128 + gain * (static_cast<float>(v) - centre);
+    map[v] = static_cast<uint8_t>(std::clamp(std::lround(mapped), 0L, 255L));
   }
   for (uint8_t& v : pixels) v = map[v];
 }

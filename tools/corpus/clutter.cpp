@@ -5,20 +5,13 @@
 #include <cmath>
 #include <vector>
 
+#include "tools/corpus/random_draws.h"
 #include "tools/corpus/scene.h"
 
 namespace kelbar::tools {
 namespace {
 
 constexpr float kPi = 3.14159265f;
-
-float uniform(std::mt19937& r, float a, float b) {
-  return std::uniform_real_distribution<float>(a, b)(r);
-}
-int32_t uniformInt(std::mt19937& r, int32_t a, int32_t b) {
-  return std::uniform_int_distribution<int32_t>(a, b)(r);
-}
-bool chance(std::mt19937& r, float p) { return uniform(r, 0, 1) < p; }
 
 // A sheet turned and placed in the frame: page point (u, v) is frame point
 // (cx + u cos - v sin, cy + u sin + v cos).

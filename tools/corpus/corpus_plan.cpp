@@ -6,16 +6,11 @@
 #include <map>
 #include <random>
 
+#include "tools/corpus/random_draws.h"
+
 namespace kelbar::tools {
 namespace {
 
-float uniform(std::mt19937& r, float a, float b) {
-  return std::uniform_real_distribution<float>(a, b)(r);
-}
-int32_t uniformInt(std::mt19937& r, int32_t a, int32_t b) {
-  return std::uniform_int_distribution<int32_t>(a, b)(r);
-}
-bool chance(std::mt19937& r, float p) { return uniform(r, 0, 1) < p; }
 float sign(std::mt19937& r) { return chance(r, 0.5f) ? 1.0f : -1.0f; }
 
 struct Size {

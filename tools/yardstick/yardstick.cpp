@@ -303,7 +303,6 @@ std::string runZbarimgAndCompare(const std::string& dir, std::vector<Frame>& cor
   for (std::thread& t : threads) t = std::thread(work);
   for (std::thread& t : threads) t.join();
 
-  ZbarReader defaults;
   int agree = 0, compared = 0;
   std::vector<std::string> differences;
   auto key = [](const std::vector<DecodedSymbol>& symbols) {
@@ -317,6 +316,7 @@ std::string runZbarimgAndCompare(const std::string& dir, std::vector<Frame>& cor
     f.runs[kZbarimg].verdict = judgeDecoded(f.label, outputs[i]);
     f.runs[kZbarimg].done = true;
     ++compared;
+    ZbarReader defaults;  // new for each frame, as zbarimg is
     const std::vector<DecodedSymbol> inProcess = defaults.read(f.image);
     if (key(inProcess) == key(outputs[i])) {
       ++agree;
@@ -469,11 +469,11 @@ int main(int argc, char** argv) {
   FrameScanner* scanners[kReaders] = {nullptr, &fast, &normal, &thorough, nullptr};
   ZbarReader zbar;
   for (Frame& f : corpus) {
-    zbar.configureFor(f.label);
     // Each reader's time for a frame is its fastest of `repeat` runs, interleaved.
     for (int r = 0; r < repeat; ++r) {
       for (int reader = kZbar; reader <= kThorough; ++reader) {
         Run& run = f.runs[reader];
+        if (reader == kZbar) zbar.configureFor(f.label);
         const Clock::time_point start = Clock::now();
         if (reader == kZbar) {
           const std::vector<DecodedSymbol> symbols = zbar.read(f.image);

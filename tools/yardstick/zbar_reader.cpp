@@ -16,6 +16,10 @@ ZbarReader::ZbarReader() : scanner_(zbar_image_scanner_create()) {}
 ZbarReader::~ZbarReader() { zbar_image_scanner_destroy(scanner_); }
 
 void ZbarReader::configureFor(const FrameLabel& frame) {
+  // A scanner keeps state from one image to the next, so that what it reads in a
+  // frame would depend on the frames before: each frame gets a new one.
+  zbar_image_scanner_destroy(scanner_);
+  scanner_ = zbar_image_scanner_create();
   zbar_image_scanner_set_config(scanner_, ZBAR_NONE, ZBAR_CFG_ENABLE, 0);
   const bool linear = frame.has(false), qr = frame.has(true);
   const bool both = linear == qr;  // several kinds, or none

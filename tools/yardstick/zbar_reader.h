@@ -20,9 +20,9 @@ class ZbarReader {
   ZbarReader(const ZbarReader&) = delete;
   ZbarReader& operator=(const ZbarReader&) = delete;
 
-  // Enables only the decoders for what the frame is labelled to hold: the four
-  // UPC/EAN decoders for 1D symbols, the QR decoder for QR, all five for a frame
-  // with both kinds or with no symbol.
+  // A new scanner with only the decoders for what the frame is labelled to hold:
+  // the four UPC/EAN decoders for 1D symbols, the QR decoder for QR, all five for
+  // a frame with both kinds or with no symbol.
   void configureFor(const FrameLabel& frame);
   std::vector<DecodedSymbol> read(const GreyImage& frame);
 

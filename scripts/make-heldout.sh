@@ -405,6 +405,7 @@ jobs=$(nproc)
 export MAGICK_THREAD_LIMIT=1  # the frames run side by side instead
 echo "make-heldout.sh: rendering $(wc -l < "$plan") frames into $out"
 # By line number: a line with a page of text is longer than one argument may be.
+# shellcheck disable=SC2016  # the inner shell expands them
 seq "$(wc -l < "$plan")" | xargs -P "$jobs" -I{} bash -c 'render_frame "$1" "$2" "$3" "$4"' _ {} "$out/work" "$out" "$plan"
 
 yardstick="$build/tools/kelbar-yardstick"

@@ -8,6 +8,7 @@
 #include "oned/upc_ean_reader.h"
 #include "qrcode/finder_pattern_finder.h"
 #include "tools/scan/image_filters.h"
+#include "tools/scan/qr_check.h"
 #include "tools/scan/symbol_check.h"
 #include "tools/scan/symbol_layout.h"
 
@@ -725,7 +726,13 @@ bool FrameScanner::findQrOnce(const Plane& plane, const int32_t* bits, int32_t w
         centres[c].y = f[kCentreX];
       }
     }
-    const QrGeometry geometry = describeQrSymbol(centres, options_.qrLimits);
+    QrGeometry geometry = describeQrSymbol(centres, options_.qrLimits);
+    // The shape may be a symbol's; its modules must be there too.
+    if (geometry.plausible && options_.qrCheck &&
+        !checkQrModules(plane.luminance, plane.width, plane.height, geometry, inverted).holds) {
+      geometry.plausible = false;
+      geometry.rejection = "no finder and timing modules there";
+    }
     if (geometry.plausible || !options_.qrCheck) {
       out.qrSymbols.push_back({geometry, plane.pass, inverted, turned});
       return true;

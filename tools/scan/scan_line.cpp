@@ -44,6 +44,10 @@ float bilinear(const uint8_t* luminance, int32_t width, int32_t height, float x,
 
 }  // namespace
 
+float luminanceAt(const uint8_t* luminance, int32_t width, int32_t height, float x, float y) {
+  return bilinear(luminance, width, height, x, y);
+}
+
 LineDirection lineDirection(int32_t index, int32_t count) {
   LineDirection d;
   d.degrees = static_cast<float>(180.0 * index / count);

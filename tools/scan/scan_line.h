@@ -50,6 +50,9 @@ bool clipToFrame(const LineDirection& d, float offset, int32_t width, int32_t he
 void sampleMatrix(const int32_t* bits, int32_t width, int32_t height, const LineDirection& d,
                   float offset, float t0, float step, int32_t count, uint8_t* row);
 
+// Luminance interpolated bilinearly at (x, y), the frame's edge repeated beyond it.
+float luminanceAt(const uint8_t* luminance, int32_t width, int32_t height, float x, float y);
+
 // Luminance interpolated bilinearly at each of `count` points from t0 on into
 // out[0 .. count - 1], the mean of `across` parallel lines one pixel apart
 // centred on this one (bars are long, noise is not: the mean keeps the bars

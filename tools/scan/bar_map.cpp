@@ -11,9 +11,12 @@ namespace {
 // A cell holds bars when its pixels change at least once in 25 steps across
 // them (a symbol of 10 pixels per module changes every 16) and the changes come
 // mostly from one direction: ideal bars give a coherence of 1/2 at any angle,
-// the corpus's symbol cells 0.35 to 0.5, printed text and speckle mostly below 0.2.
+// printed text and speckle mostly below 0.2. At 0.45 the corpus gave the most
+// reads (950 symbols against 942 at 0.3 and 933 at 0.48): cells of a symbol
+// that come out weaker have stronger neighbours, and fewer cells of print take
+// the pass's line budget.
 constexpr float kMinDensity = 0.04f;
-constexpr float kMinCoherence = 0.3f;
+constexpr float kMinCoherence = 0.45f;
 // And when its bars go on: two lines across them, 10 pixels apart along them,
 // see the same bars (at most this many mismatches per edge, at the best of a
 // few shifts). Letters end at the height of a line of text, a symbol's bars are
@@ -139,43 +142,54 @@ void BarMap::build(const int32_t* bits, int32_t width, int32_t height) {
 float BarMap::continuity(const int32_t* bits, int32_t width, int32_t height, float cx, float cy,
                          float degrees, float length, float apart) {
   const double a = degrees * kPi / 180;
-  // Steps in 1/65536 pixel: across the bars (d) and along them (n).
-  const int64_t dx = std::llround(std::cos(a) * 65536), dy = std::llround(std::sin(a) * 65536);
-  const int64_t nx = -dy, ny = dx;
+  // As many samples as fit a word, a step apart across the bars; positions in
+  // 1/65536 pixel (the frame is well under 32 768 pixels wide).
+  constexpr int32_t kSamples = 32;
+  const double step =
+      std::max(1.0, static_cast<double>(length) / (kSamples - 2 * kContinuityShift));
+  const int32_t dx = static_cast<int32_t>(std::lround(std::cos(a) * step * 65536));
+  const int32_t dy = static_cast<int32_t>(std::lround(std::sin(a) * step * 65536));
+  const double half = apart / 2;
+  const int32_t ox =
+      static_cast<int32_t>(std::lround(-std::sin(a) * half * 65536));  // along the bars
+  const int32_t oy = static_cast<int32_t>(std::lround(std::cos(a) * half * 65536));
   const int32_t rowWords = matrixRowWords(width);
-  auto bit = [&](int64_t x, int64_t y) {
-    const int64_t ix = std::clamp<int64_t>((x + 32768) >> 16, 0, width - 1);
-    const int64_t iy = std::clamp<int64_t>((y + 32768) >> 16, 0, height - 1);
-    return static_cast<uint8_t>(
-        (static_cast<uint32_t>(bits[static_cast<size_t>(iy) * rowWords + (ix >> 5)]) >> (ix & 31)) &
-        1u);
+  if (width >= 32768 || height >= 32768) return INFINITY;
+  // The samples of a line as bits, nearest pixel; clamped to the frame only
+  // where the line leaves it.
+  auto line = [&](int32_t x, int32_t y) {
+    const int32_t endX = x + (kSamples - 1) * dx, endY = y + (kSamples - 1) * dy;
+    const bool inside = std::min(x, endX) >= 0 && std::min(y, endY) >= 0 &&
+                        ((std::max(x, endX) + 32768) >> 16) < width &&
+                        ((std::max(y, endY) + 32768) >> 16) < height;
+    uint32_t word = 0;
+    for (int32_t i = 0; i < kSamples; ++i, x += dx, y += dy) {
+      int32_t ix = (x + 32768) >> 16, iy = (y + 32768) >> 16;
+      if (!inside) {
+        ix = std::clamp(ix, 0, width - 1);
+        iy = std::clamp(iy, 0, height - 1);
+      }
+      const uint32_t w =
+          static_cast<uint32_t>(bits[static_cast<size_t>(iy) * rowWords + (ix >> 5)]);
+      word |= ((w >> (ix & 31)) & 1u) << i;
+    }
+    return word;
   };
-  constexpr int32_t kMaxSamples = 128;
-  const int32_t n = std::clamp(static_cast<int32_t>(length), 2 * kContinuityShift + 2, kMaxSamples);
-  const int64_t half = static_cast<int64_t>(apart * 32768);
+  // The inner samples, those every shift still compares.
+  constexpr uint32_t kInner = (~0u << kContinuityShift) & (~0u >> kContinuityShift);
   float best = INFINITY;
   // Three places along the bars: a short symbol may cover only part of the cell.
   for (int32_t place : {0, -1, 1}) {
-    const int64_t mx = static_cast<int64_t>(cx * 65536) + place * (half * nx >> 16) -
-                       static_cast<int64_t>(n / 2) * dx;
-    const int64_t my = static_cast<int64_t>(cy * 65536) + place * (half * ny >> 16) -
-                       static_cast<int64_t>(n / 2) * dy;
-    const int64_t ox = half * nx >> 16, oy = half * ny >> 16;
-    uint8_t s1[kMaxSamples], s2[kMaxSamples];
-    for (int32_t i = 0; i < n; ++i) {
-      s1[i] = bit(mx + i * dx - ox, my + i * dy - oy);
-      s2[i] = bit(mx + i * dx + ox, my + i * dy + oy);
-    }
-    int32_t edges = 0;
-    for (int32_t i = kContinuityShift; i + 1 < n - kContinuityShift; ++i)
-      edges += s1[i] != s1[i + 1];
+    const int32_t mx = static_cast<int32_t>(cx * 65536.0f) + place * ox - (kSamples / 2) * dx;
+    const int32_t my = static_cast<int32_t>(cy * 65536.0f) + place * oy - (kSamples / 2) * dy;
+    const uint32_t s1 = line(mx - ox, my - oy);
+    const uint32_t s2 = line(mx + ox, my + oy);
+    const int32_t edges = popcount((s1 ^ (s1 >> 1)) & (kInner >> 1));
     if (edges < 4) continue;
-    int32_t least = n;
+    int32_t least = kSamples;
     for (int32_t k = -kContinuityShift; k <= kContinuityShift; ++k) {
-      int32_t mismatch = 0;
-      for (int32_t i = kContinuityShift; i < n - kContinuityShift; ++i)
-        mismatch += s1[i] != s2[i + k];
-      least = std::min(least, mismatch);
+      const uint32_t shifted = k >= 0 ? s2 >> k : s2 << -k;
+      least = std::min(least, popcount((s1 ^ shifted) & kInner));
     }
     best = std::min(best, static_cast<float>(least) / static_cast<float>(edges));
     if (best <= kMaxMismatches) break;

@@ -36,6 +36,9 @@ constexpr float kLuminanceCells = 2;
 // pixel is the middle grey and only half-pixel steps place it), and inverted
 // only on the cheaper attempts.
 constexpr int32_t kLadderLineStep = 3;
+// A luminance line is crisp with fewer than this share of its samples between
+// dark and light: on the corpus no read needs the sharpened attempt there.
+constexpr float kCrispShare = 0.2f;
 constexpr float kFineDensity = 0.2f;
 // What one pass may spend, as shares of the frame's pixels, on the stretches
 // most like bars first: line samples of any kind (a luminance sample costs
@@ -78,8 +81,28 @@ constexpr int32_t kMaxReadsPerRow = 8;
 constexpr float kStretchNoiseLimit = 4.0f;
 constexpr float kMinStretchGain = 1.5f;
 constexpr float kSmoothedNoise = 0.375f;
+// The finder's second scan: bands of this many rows overlapping by this many,
+// which it scans every (rows / 19) / 4 rows, here 6.
+constexpr int32_t kQrBandRows = 500;
+constexpr int32_t kQrBandOverlap = 60;
 // QR symbols looked for in one frame, each found one masked out before the next.
 constexpr int32_t kMaxQrSymbols = 4;
+
+// Whether a luminance line is crisp: few of its samples between the dark and
+// the light (a quarter of the range from either end), as print in focus gives
+// and blur, and modules of a pixel or two, do not.
+bool crisp(const uint8_t* luminance, int32_t count) {
+  if (count <= 0) return false;
+  int32_t low = 255, high = 0;
+  for (int32_t i = 0; i < count; ++i) {
+    low = std::min<int32_t>(low, luminance[i]);
+    high = std::max<int32_t>(high, luminance[i]);
+  }
+  const int32_t from = low + (high - low) / 4, to = high - (high - low) / 4;
+  int32_t between = 0;
+  for (int32_t i = 0; i < count; ++i) between += luminance[i] > from && luminance[i] < to;
+  return static_cast<float>(between) < kCrispShare * static_cast<float>(count);
+}
 
 std::string readDigits(const int32_t* result) {
   std::string digits;
@@ -209,7 +232,7 @@ bool FrameScanner::wasFlat(int32_t level, int32_t column, int32_t row) const {
   return all > 0 && 2 * flat >= all;
 }
 
-void FrameScanner::planSegments(const Plane& plane, bool flatOnly) {
+void FrameScanner::planSegments(const Plane& plane, Region region) {
   segments_.clear();
   const int32_t w = plane.width;
   const int32_t h = plane.height;
@@ -227,7 +250,7 @@ void FrameScanner::planSegments(const Plane& plane, bool flatOnly) {
       for (int32_t j = first; j <= last; ++j) {
         float t0 = 0, t1 = 0;
         if (clipToFrame(directions_[k], lineOffset(j), w, h, &t0, &t1))
-          segments_.push_back({k, j, t0, t1, 0, 0, 0});
+          segments_.push_back({k, j, t0, t1, 0, 0, 0, true});
       }
     }
     return;
@@ -240,7 +263,12 @@ void FrameScanner::planSegments(const Plane& plane, bool flatOnly) {
     for (int32_t row = 0; row < barMap_.rows(level); ++row) {
       for (int32_t column = 0; column < barMap_.columns(level); ++column) {
         const BarCell& cell = barMap_.cell(level, column, row);
-        if (!cell.bars || (flatOnly && !wasFlat(level, column, row))) continue;
+        if (!cell.bars) continue;
+        if (region == Region::kFlat && !wasFlat(level, column, row)) continue;
+        // Bars the frame's own pass tried on luminance get the binarized copy only.
+        const bool retried =
+            region == Region::kNoBars &&
+            plainBars_[level][static_cast<size_t>(row) * barMap_.columns(level) + column];
         const float x0 = static_cast<float>(column * size * BarMap::kCellWidth);
         const float y0 = static_cast<float>(row * size * BarMap::kCellHeight);
         const float x1 =
@@ -249,8 +277,8 @@ void FrameScanner::planSegments(const Plane& plane, bool flatOnly) {
             std::min<float>(y0 + size * BarMap::kCellHeight - 1, static_cast<float>(h - 1));
         const FramePoint corners[4] = {{x0, y0}, {x1, y0}, {x0, y1}, {x1, y1}};
         // Ideal bars, which continue unchanged, count 1.
-        const float strength = area * std::clamp((cell.coherence - 0.3f) / 0.2f, 0.05f, 1.0f) *
-                               std::clamp(1 - cell.mismatches, 0.05f, 1.0f);
+        const float strength =
+            area * 2 * cell.coherence * std::clamp(1 - cell.mismatches, 0.05f, 1.0f);
         for (int32_t k = 0; k < static_cast<int32_t>(directions_.size()); ++k) {
           const LineDirection& d = directions_[k];
           if (directionGap(cell.degrees, d.degrees) > halfStep + kDirectionSlack) continue;
@@ -264,17 +292,43 @@ void FrameScanner::planSegments(const Plane& plane, bool flatOnly) {
           int32_t first = 0, last = 0;
           lineRange(oLow, oHigh, &first, &last);
           for (int32_t j = first; j <= last; ++j)
-            segments_.push_back({k, j, tLow, tHigh, area, strength, cell.density});
+            segments_.push_back({k, j, tLow, tHigh, area, strength, cell.density, !retried});
         }
       }
     }
   }
-  // Stretches of one line that meet or nearly meet become one.
-  std::sort(segments_.begin(), segments_.end(), [](const Segment& a, const Segment& b) {
-    if (a.direction != b.direction) return a.direction < b.direction;
-    if (a.line != b.line) return a.line < b.line;
-    return a.t0 < b.t0;
-  });
+  // By line (a counting sort: the frame has a few thousand lines), then along
+  // each line; stretches of one line that meet or nearly meet become one.
+  const int32_t directionCount = static_cast<int32_t>(directions_.size());
+  lineBase_.assign(static_cast<size_t>(directionCount) + 1, 0);
+  firstLine_.resize(static_cast<size_t>(directionCount));
+  for (int32_t k = 0; k < directionCount; ++k) {
+    float low = 0, high = 0;
+    offsetRange(directions_[k], w, h, &low, &high);
+    int32_t first = 0, last = 0;
+    lineRange(low, high, &first, &last);
+    firstLine_[k] = first;
+    lineBase_[k + 1] = lineBase_[k] + std::max(0, last - first + 1);
+  }
+  auto key = [&](const Segment& seg) {
+    return lineBase_[seg.direction] +
+           std::clamp(seg.line - firstLine_[seg.direction], 0,
+                      lineBase_[seg.direction + 1] - lineBase_[seg.direction] - 1);
+  };
+  bucketStart_.assign(static_cast<size_t>(lineBase_[directionCount]) + 1, 0);
+  for (const Segment& seg : segments_) ++bucketStart_[key(seg) + 1];
+  for (size_t b = 1; b < bucketStart_.size(); ++b) bucketStart_[b] += bucketStart_[b - 1];
+  sorted_.resize(segments_.size());
+  {
+    std::vector<int32_t>& next = bucketNext_;
+    next.assign(bucketStart_.begin(), bucketStart_.end() - 1);
+    for (const Segment& seg : segments_) sorted_[next[key(seg)]++] = seg;
+  }
+  for (size_t b = 0; b + 1 < bucketStart_.size(); ++b) {
+    std::sort(sorted_.begin() + bucketStart_[b], sorted_.begin() + bucketStart_[b + 1],
+              [](const Segment& a, const Segment& c) { return a.t0 < c.t0; });
+  }
+  segments_.swap(sorted_);
   size_t merged = 0;
   for (size_t i = 0; i < segments_.size(); ++i) {
     const Segment& next = segments_[i];
@@ -286,6 +340,7 @@ void FrameScanner::planSegments(const Plane& plane, bool flatOnly) {
         last.cells += next.cells;
         last.strength += next.strength;
         last.density = std::max(last.density, next.density);
+        last.ladder = last.ladder || next.ladder;
         continue;
       }
     }
@@ -310,10 +365,10 @@ void FrameScanner::planSegments(const Plane& plane, bool flatOnly) {
                    [](const Segment& a, const Segment& b) { return a.strength > b.strength; });
 }
 
-bool FrameScanner::scanLinear(const Plane& plane, bool flatOnly, FrameScan& out) {
+bool FrameScanner::scanLinear(const Plane& plane, Region region, FrameScan& out) {
   if (!options_.everyLine) {
     barMap_.build(matrix_.data(), plane.width, plane.height);
-    if (!flatOnly && plane.pass == PassKind{}) {
+    if (region == Region::kWhole && plane.pass == PassKind{}) {
       // Where the frame's own binarization saw nothing, for the stretched pass.
       out.barCells = barMap_.barCells();
       flatColumns_ = barMap_.columns(0);
@@ -326,6 +381,15 @@ bool FrameScanner::scanLinear(const Plane& plane, bool flatOnly, FrameScan& out)
           flatCells_ += flat;
         }
       }
+      for (int32_t level = 0; level < BarMap::kLevels; ++level) {
+        std::vector<uint8_t>& bars = plainBars_[level];
+        bars.resize(static_cast<size_t>(barMap_.columns(level)) * barMap_.rows(level));
+        for (int32_t r = 0; r < barMap_.rows(level); ++r) {
+          for (int32_t c = 0; c < barMap_.columns(level); ++c)
+            bars[static_cast<size_t>(r) * barMap_.columns(level) + c] =
+                barMap_.cell(level, c, r).bars;
+        }
+      }
     }
     busyCells_ = 0;
     for (int32_t r = 0; r < barMap_.rows(0); ++r) {
@@ -333,7 +397,7 @@ bool FrameScanner::scanLinear(const Plane& plane, bool flatOnly, FrameScan& out)
         busyCells_ += barMap_.cell(0, c, r).density >= kBusyDensity;
     }
   }
-  planSegments(plane, flatOnly);
+  planSegments(plane, region);
   for (const Segment& segment : segments_) {
     if (lineSamples_ <= 0) break;
     if (decodeSegmentOutsideSymbols(plane, segment, out)) return true;
@@ -369,10 +433,20 @@ bool FrameScanner::fillRow(const Plane& plane, int32_t direction, float offset, 
       binarizeRow(s.count, b.sharp.data(), 0, 1, b.row.data());
       break;
     case LineSource::kFine:
-      sampleLuminance(plane.luminance, plane.width, plane.height, d, offset, s.t0, s.step, s.count,
-                      kLuminanceAcross, b.luminance.data());
-      b.luminanceCount = 0;
-      fineSharpener_.apply(b.luminance.data(), s.count, b.sharp.data());
+      // Half-pixel steps between the plain attempt's samples, where it came
+      // first; sampled afresh for a probe.
+      b.fine.resize(need);
+      if (b.luminanceCount == (s.count + 1) / 2) {
+        for (int32_t i = 0; i + 1 < b.luminanceCount; ++i) {
+          b.fine[2 * i] = b.luminance[i];
+          b.fine[2 * i + 1] = static_cast<uint8_t>((b.luminance[i] + b.luminance[i + 1] + 1) >> 1);
+        }
+        b.fine[s.count - 1] = b.luminance[b.luminanceCount - 1];
+      } else {
+        sampleLuminance(plane.luminance, plane.width, plane.height, d, offset, s.t0, s.step,
+                        s.count, kLuminanceAcross, b.fine.data());
+      }
+      fineSharpener_.apply(b.fine.data(), s.count, b.sharp.data());
       binarizeRow(s.count, b.sharp.data(), 0, 1, b.row.data());
       break;
   }
@@ -439,7 +513,7 @@ bool FrameScanner::decodeSegment(const Plane& plane, const Segment& segment, Fra
   const Samples plain{t0, 1, count};
   const Samples fine{t0, 0.5f, 2 * count - 1};
   const bool ladderLine = options_.everyLine || segment.line % kLadderLineStep == 0;
-  const bool luminance = options_.rowBinarizer && ladderLine &&
+  const bool luminance = options_.rowBinarizer && ladderLine && segment.ladder &&
                          (options_.everyLine || segment.cells >= kLuminanceCells);
   const bool small = options_.everyLine || segment.density >= kFineDensity;
   const LineSource sources[kLineSources] = {LineSource::kMatrix, LineSource::kLuminance,
@@ -453,6 +527,10 @@ bool FrameScanner::decodeSegment(const Plane& plane, const Segment& segment, Fra
       if ((source == LineSource::kSharpened || source == LineSource::kFine) && !options_.sharpen)
         break;
       if (source == LineSource::kFine && !small) break;
+      // Crisp bars binarize alike on the frame and on the line: sharpening
+      // them against blur finds nothing the first two attempts missed.
+      if (source == LineSource::kSharpened && crisp(line_.luminance.data(), line_.luminanceCount))
+        continue;
     }
     const Samples& s = source == LineSource::kFine ? fine : plain;
     // Black and white exchanged on the cheaper attempts of the retry lines only.
@@ -709,45 +787,68 @@ bool FrameScanner::alreadyReported(const Plane& plane, const Attempt& attempt,
   return false;
 }
 
+bool FrameScanner::judgeTriple(const Plane& plane, const float* found, int32_t top, bool turned,
+                               bool inverted, FrameScan& out) {
+  FinderCentre centres[kFinderResultCentres];
+  for (int32_t c = 0; c < kFinderResultCentres; ++c) {
+    const float* f = found + kFinderCentreFloats * c;
+    centres[c] = {f[kCentreX], f[kCentreY] + static_cast<float>(top), f[kCentreModuleSize],
+                  f[kCentreConfirmations]};
+    if (turned) {
+      // The point (x, y) of the turned copy is (frame width - y, x) of the frame.
+      centres[c].x = static_cast<float>(plane.width) - (f[kCentreY] + static_cast<float>(top));
+      centres[c].y = f[kCentreX];
+    }
+  }
+  QrGeometry geometry = describeQrSymbol(centres, options_.qrLimits);
+  // The shape may be a symbol's; its modules must be there too.
+  if (geometry.plausible && options_.qrCheck &&
+      !checkQrModules(plane.luminance, plane.width, plane.height, geometry, inverted).holds) {
+    geometry.plausible = false;
+    geometry.rejection = "no finder and timing modules there";
+  }
+  if (geometry.plausible || !options_.qrCheck) {
+    out.qrSymbols.push_back({geometry, plane.pass, inverted, turned});
+    return true;
+  }
+  out.rejectedQr.push_back(geometry);
+  return false;
+}
+
 bool FrameScanner::findQrOnce(const Plane& plane, const int32_t* bits, int32_t width,
                               int32_t height, bool turned, bool inverted, FrameScan& out) {
-  // The sparse scan first; every third row when it found no symbol.
-  const bool scans[2] = {options_.denseQr, true};
-  for (int32_t k = 0; k < (options_.denseQr ? 1 : 2); ++k) {
-    float found[kFinderResultFloats];
-    if (!findFinderPatterns(width, height, bits, scans[k], found)) continue;
-    FinderCentre centres[kFinderResultCentres];
-    for (int32_t c = 0; c < kFinderResultCentres; ++c) {
-      const float* f = found + kFinderCentreFloats * c;
-      centres[c] = {f[kCentreX], f[kCentreY], f[kCentreModuleSize], f[kCentreConfirmations]};
-      if (turned) {
-        // The point (x, y) of the turned copy is (frame width - y, x) of the frame.
-        centres[c].x = static_cast<float>(plane.width) - f[kCentreY];
-        centres[c].y = f[kCentreX];
-      }
-    }
-    QrGeometry geometry = describeQrSymbol(centres, options_.qrLimits);
-    // The shape may be a symbol's; its modules must be there too.
-    if (geometry.plausible && options_.qrCheck &&
-        !checkQrModules(plane.luminance, plane.width, plane.height, geometry, inverted).holds) {
-      geometry.plausible = false;
-      geometry.rejection = "no finder and timing modules there";
-    }
-    if (geometry.plausible || !options_.qrCheck) {
-      out.qrSymbols.push_back({geometry, plane.pass, inverted, turned});
+  float found[kFinderResultFloats];
+  // The sparse scan first (about every 76th of the height), or every third row
+  // when asked for.
+  if (findFinderPatterns(width, height, bits, options_.denseQr, found) &&
+      judgeTriple(plane, found, 0, turned, inverted, out)) {
+    return true;
+  }
+  if (options_.denseQr || !closeQrScan_) return false;
+  // Then bands of at most kQrBandRows overlapping by a finder pattern, each
+  // scanned about every sixth row: as close as the finder patterns of two-pixel
+  // modules need (a core of six pixels), at half the cost of every third row.
+  // Frames no taller than a band were scanned that closely already.
+  if (height <= kQrBandRows) return false;
+  const int32_t rowWords = matrixRowWords(width);
+  for (int32_t top = 0; top < height; top += kQrBandRows - kQrBandOverlap) {
+    const int32_t rows = std::min(kQrBandRows, height - top);
+    if (rows < kQrBandOverlap) break;
+    if (findFinderPatterns(width, rows, bits + static_cast<size_t>(top) * rowWords, false, found) &&
+        judgeTriple(plane, found, top, turned, inverted, out)) {
       return true;
     }
-    out.rejectedQr.push_back(geometry);
+    if (top + rows >= height) break;
   }
   return false;
 }
 
-void FrameScanner::locateQr(const Plane& plane, bool flatOnly, FrameScan& out) {
+void FrameScanner::locateQr(const Plane& plane, Region region, FrameScan& out) {
   const int32_t w = plane.width;
   const int32_t h = plane.height;
   const int32_t* bits = matrix_.data();
   const size_t rejectedBefore = out.rejectedQr.size();
-  if (flatOnly && !flat_.empty()) {
+  if (region == Region::kFlat && !flat_.empty()) {
     // Only what the frame's own pass could not see: the rest of the matrix cleared.
     const int32_t rowWords = matrixRowWords(w);
     for (int32_t y = 0; y < h; ++y) {
@@ -782,16 +883,21 @@ void FrameScanner::locateQr(const Plane& plane, bool flatOnly, FrameScan& out) {
     if (findQrOnce(plane, qrMatrix_.data(), h, w, true, false, out)) return;
   }
   if (!options_.inverted) return;
-  // Light modules on a dark ground: the finder looks at the matrix inverted.
+  // Light modules on a dark ground: the finder looks at the matrix inverted,
+  // with the sparse scan only (but at --dense-qr): the closer scans of every
+  // frame without a symbol would cost twice.
   qrMatrix_.resize(matrix_.size());
   for (size_t i = 0; i < matrix_.size(); ++i) qrMatrix_[i] = ~matrix_[i];
+  closeQrScan_ = false;
   findQrOnce(plane, qrMatrix_.data(), w, h, false, true, out);
+  closeQrScan_ = true;
 }
 
 FrameScan FrameScanner::scan(const GreyImage& frame) {
   FrameScan out;
   extents_.clear();
   flat_.clear();
+  for (std::vector<uint8_t>& bars : plainBars_) bars.clear();
   flatCells_ = busyCells_ = 0;
   low_ = high_ = 0;
   stretchGain_ = smoothedGain_ = 0;
@@ -800,19 +906,18 @@ FrameScan FrameScanner::scan(const GreyImage& frame) {
     return out;
   }
   const float area = static_cast<float>(frame.width) * static_cast<float>(frame.height);
-  // flatOnly: the stretched pass looks only where the frame's own pass saw nothing.
-  auto run = [&](const PassKind& pass, bool flatOnly) {
+  auto run = [&](const PassKind& pass, Region region) {
     // Decoding every line everywhere is asked for with no budget.
     const float budget = options_.everyLine ? 1e12f : area;
     ladderSamples_ = static_cast<int64_t>(kLadderShare * budget);
     lineSamples_ = static_cast<int64_t>(kLineShare * budget);
     const Plane& plane = preparePlane(frame, pass);
     binarize(plane);
-    if (options_.formats != 0 && scanLinear(plane, flatOnly, out)) return true;
-    if (options_.qr) locateQr(plane, flatOnly, out);
+    if (options_.formats != 0 && scanLinear(plane, region, out)) return true;
+    if (options_.qr) locateQr(plane, region, out);
     return options_.first && out.found();
   };
-  if (run(PassKind{}, false)) return out;
+  if (run(PassKind{}, Region::kWhole)) return out;
   if (out.found()) return out;
 
   // The block binarizer leaves a block of small spread white, so a faint symbol
@@ -834,7 +939,10 @@ FrameScan FrameScanner::scan(const GreyImage& frame) {
     out.stretchTried = true;
     adjusted_ = frame.pixels;
     stretchContrast(adjusted_, low_, high_, stretchGain_);
-    if (run(PassKind{true, false}, !options_.everyLine) || out.found()) return out;
+    if (run(PassKind{true, false}, options_.everyLine ? Region::kWhole : Region::kFlat) ||
+        out.found()) {
+      return out;
+    }
   }
   // Noise turns the block binarizer's flat areas into speckle, where the finder
   // meets more false candidates than its table holds and bars lose their edges;
@@ -848,7 +956,10 @@ FrameScan FrameScanner::scan(const GreyImage& frame) {
                          gain >= kMinStretchGain;
     if (stretch) stretchContrast(adjusted_, low_, high_, gain);
     smoothedGain_ = stretch ? gain : 0;
-    run(PassKind{stretch, true}, false);
+    // Bars the frame's own pass tried in vain on luminance get the smoothed
+    // binarized copy only.
+    run(PassKind{stretch, true},
+        options_.everyLine || plainBars_[0].empty() ? Region::kWhole : Region::kNoBars);
   }
   return out;
 }

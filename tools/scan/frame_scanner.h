@@ -109,6 +109,7 @@ class FrameScanner {
     float cells;     // level-0 cells of bars it crosses (a larger cell counts for its area)
     float strength;  // how much they look like bars, summed
     float density;   // the most changes per pixel among them
+    bool ladder;     // whether luminance retries may follow the binarized attempt
   };
   // One way of turning a stretch of line into black and white.
   struct Attempt {
@@ -123,17 +124,21 @@ class FrameScanner {
   // A line's samples: the row decoded and a copy the decoder may mirror, the
   // luminance the row came from and its sharpened form.
   struct LineBuffers {
-    std::vector<uint8_t> row, work, luminance, sharp;
+    std::vector<uint8_t> row, work, luminance, sharp, fine;
     int32_t luminanceCount = 0;  // samples of luminance that belong to the row
   };
   enum class Outcome { kNothing, kRead, kDone };  // kRead: new or known; kDone: --first met
 
   const Plane& preparePlane(const GreyImage& frame, const PassKind& pass);
   void binarize(const Plane& plane);
-  bool scanLinear(const Plane& plane, bool flatOnly, FrameScan& out);
+  // Where a pass decodes lines: everywhere, where the frame's own pass saw
+  // nothing (the stretched pass), or everywhere but with luminance retries only
+  // where it saw no bars (the smoothed pass).
+  enum class Region { kWhole, kFlat, kNoBars };
+  bool scanLinear(const Plane& plane, Region region, FrameScan& out);
   // Whether a cell of `level` lies where the frame's own binarization was flat.
   bool wasFlat(int32_t level, int32_t column, int32_t row) const;
-  void planSegments(const Plane& plane, bool flatOnly);
+  void planSegments(const Plane& plane, Region region);
   bool decodeSegmentOutsideSymbols(const Plane& plane, const Segment& segment, FrameScan& out);
   bool decodeSegment(const Plane& plane, const Segment& segment, FrameScan& out);
   bool fillRow(const Plane& plane, int32_t direction, float offset, const Samples& s,
@@ -154,9 +159,14 @@ class FrameScanner {
   // the same stretch of its lines, and bars between the two.
   bool alreadyReported(const Plane& plane, const Attempt& attempt, const LinearRead& read,
                        const FrameScan& out);
-  void locateQr(const Plane& plane, bool flatOnly, FrameScan& out);
+  void locateQr(const Plane& plane, Region region, FrameScan& out);
+  // Three centres the finder picked, rows from `top` of its matrix: reported
+  // when they pass the shape and module checks, else recorded as turned down.
+  bool judgeTriple(const Plane& plane, const float* found, int32_t top, bool turned, bool inverted,
+                   FrameScan& out);
   // One finder search on a packed matrix of width x height: the sparse scan,
-  // then the dense one. `turned`: the matrix is the frame turned a quarter turn.
+  // then a closer one in bands. `turned`: the matrix is the frame turned a
+  // quarter turn.
   bool findQrOnce(const Plane& plane, const int32_t* bits, int32_t width, int32_t height,
                   bool turned, bool inverted, FrameScan& out);
   float lineOffset(int32_t line) const;
@@ -172,13 +182,18 @@ class FrameScanner {
   std::vector<uint8_t> blockScratch_;
   std::vector<int32_t> matrix_, qrMatrix_;
   std::vector<uint8_t> turned_;  // the frame turned a quarter turn, for the finder
+  bool closeQrScan_ = true;      // whether a finder search goes on to the banded scan
   BarMap barMap_;
   std::vector<uint8_t> flat_;  // per level-0 cell of the frame's own pass: no change at all
+  std::vector<uint8_t> plainBars_[BarMap::kLevels];  // per cell of each level there: bars
   int32_t flatColumns_ = 0;
   int32_t flatCells_ = 0, busyCells_ = 0;  // of those cells
   int64_t ladderSamples_ = 0;              // luminance samples the frame may still spend on retries
   int64_t lineSamples_ = 0;                // line samples of any kind it may still spend
-  std::vector<Segment> segments_;
+  std::vector<Segment> segments_, sorted_;
+  // Per direction, its first line and where its lines begin among all lines;
+  // per line, where its segments begin after sorting.
+  std::vector<int32_t> firstLine_, lineBase_, bucketStart_, bucketNext_;
   // Where each reported symbol lies along its direction's lines (t) and across them.
   struct Extent {
     int32_t direction;

@@ -16,6 +16,9 @@ constexpr int32_t kSharpenAmount = 3;
 // The range and the noise are measured on a sample of the frame.
 constexpr int32_t kRangeStep = 4;
 constexpr int32_t kNoiseRowStep = 16;
+// Magnitudes of the noise kernel, up to 16 x 255, in buckets of 2.
+constexpr int32_t kNoiseBucketShift = 1;
+constexpr int32_t kNoiseBuckets = 2048;
 
 }  // namespace
 
@@ -47,9 +50,12 @@ float noiseLevel(const GreyImage& frame) {
   const int32_t w = frame.width;
   const int32_t h = frame.height;
   if (w < 3 || h < 3) return 0;
-  // The kernel 1 -2 1 / -2 4 -2 / 1 -2 1 cancels flat areas and straight ramps,
-  // so its mean magnitude measures the noise; every sixteenth row is enough.
-  int64_t sum = 0;
+  // The kernel 1 -2 1 / -2 4 -2 / 1 -2 1 cancels flat areas and straight ramps;
+  // on Gaussian noise of sigma its magnitude is half-normal of scale 6 sigma.
+  // Print, texture and corners give large values in places, noise everywhere:
+  // the lowest quarter of the magnitudes (0.3186 of that scale at the quarter)
+  // measures the noise and not the picture. Every sixteenth row is enough.
+  std::array<int32_t, kNoiseBuckets> histogram{};
   int64_t count = 0;
   for (int32_t y = 1; y + 1 < h; y += kNoiseRowStep) {
     const uint8_t* up = &frame.pixels[static_cast<size_t>(y - 1) * w];
@@ -58,11 +64,17 @@ float noiseLevel(const GreyImage& frame) {
     for (int32_t x = 1; x + 1 < w; ++x) {
       const int32_t v = up[x - 1] - 2 * up[x] + up[x + 1] - 2 * mid[x - 1] + 4 * mid[x] -
                         2 * mid[x + 1] + down[x - 1] - 2 * down[x] + down[x + 1];
-      sum += v < 0 ? -v : v;
+      ++histogram[std::min(kNoiseBuckets - 1, (v < 0 ? -v : v) >> kNoiseBucketShift)];
     }
     count += w - 2;
   }
-  return count == 0 ? 0 : 1.2533141f * static_cast<float>(sum) / (6.0f * static_cast<float>(count));
+  if (count == 0) return 0;
+  int64_t seen = 0;
+  int32_t bucket = 0;
+  while (bucket + 1 < kNoiseBuckets && (seen += histogram[bucket]) < count / 4) ++bucket;
+  // The quarter lies within the bucket: its middle.
+  const float quarter = (static_cast<float>(bucket) + 0.5f) * (1 << kNoiseBucketShift);
+  return quarter / (6.0f * 0.3186f);
 }
 
 void stretchContrast(std::vector<uint8_t>& pixels, int32_t low, int32_t high, float gain) {
@@ -76,20 +88,29 @@ void stretchContrast(std::vector<uint8_t>& pixels, int32_t low, int32_t high, fl
 }
 
 void smoothFrame(std::vector<uint8_t>& pixels, int32_t width, int32_t height) {
+  if (width < 1 || height < 1) return;
+  // Across the rows into 16 bits, the edge pixels repeated; then down the
+  // columns, three rows at a time. Plain loops over restrict pointers, which
+  // the compiler turns into vector code.
   std::vector<uint16_t> across(pixels.size());
   for (int32_t y = 0; y < height; ++y) {
-    const uint8_t* row = &pixels[static_cast<size_t>(y) * width];
-    uint16_t* out = &across[static_cast<size_t>(y) * width];
-    for (int32_t x = 0; x < width; ++x) {
-      out[x] = static_cast<uint16_t>(row[x > 0 ? x - 1 : 0] + 2 * row[x] +
-                                     row[x + 1 < width ? x + 1 : x]);
+    const uint8_t* __restrict row = &pixels[static_cast<size_t>(y) * width];
+    uint16_t* __restrict out = &across[static_cast<size_t>(y) * width];
+    if (width == 1) {
+      out[0] = static_cast<uint16_t>(4 * row[0]);
+      continue;
     }
+    out[0] = static_cast<uint16_t>(3 * row[0] + row[1]);
+    for (int32_t x = 1; x + 1 < width; ++x)
+      out[x] = static_cast<uint16_t>(row[x - 1] + 2 * row[x] + row[x + 1]);
+    out[width - 1] = static_cast<uint16_t>(row[width - 2] + 3 * row[width - 1]);
   }
   for (int32_t y = 0; y < height; ++y) {
-    const uint16_t* up = &across[static_cast<size_t>(y > 0 ? y - 1 : 0) * width];
-    const uint16_t* mid = &across[static_cast<size_t>(y) * width];
-    const uint16_t* down = &across[static_cast<size_t>(y + 1 < height ? y + 1 : y) * width];
-    uint8_t* out = &pixels[static_cast<size_t>(y) * width];
+    const uint16_t* __restrict up = &across[static_cast<size_t>(y > 0 ? y - 1 : 0) * width];
+    const uint16_t* __restrict mid = &across[static_cast<size_t>(y) * width];
+    const uint16_t* __restrict down =
+        &across[static_cast<size_t>(y + 1 < height ? y + 1 : y) * width];
+    uint8_t* __restrict out = &pixels[static_cast<size_t>(y) * width];
     for (int32_t x = 0; x < width; ++x)
       out[x] = static_cast<uint8_t>((up[x] + 2 * mid[x] + down[x] + 8) >> 4);
   }

@@ -85,6 +85,13 @@ constexpr float kSmoothedNoise = 0.375f;
 // which it scans every (rows / 19) / 4 rows, here 6.
 constexpr int32_t kQrBandRows = 500;
 constexpr int32_t kQrBandOverlap = 60;
+// A symbol's modules change at least this often per pixel (modules of 8
+// pixels); the rows of such cells, and this many cells of rows around them,
+// get the finder's scan of the inverted matrix. The banded scan is for modules
+// the sparse scan may miss, of 5 pixels and less: cells changing at 0.1.
+constexpr float kQrCellDensity = 0.05f;
+constexpr float kSmallQrCellDensity = 0.1f;
+constexpr int32_t kQrCellMargin = 4;
 // QR symbols looked for in one frame, each found one masked out before the next.
 constexpr int32_t kMaxQrSymbols = 4;
 
@@ -368,6 +375,7 @@ void FrameScanner::planSegments(const Plane& plane, Region region) {
 bool FrameScanner::scanLinear(const Plane& plane, Region region, FrameScan& out) {
   if (!options_.everyLine) {
     barMap_.build(matrix_.data(), plane.width, plane.height);
+    mapBuilt_ = true;
     if (region == Region::kWhole && plane.pass == PassKind{}) {
       // Where the frame's own binarization saw nothing, for the stretched pass.
       out.barCells = barMap_.barCells();
@@ -815,30 +823,74 @@ bool FrameScanner::judgeTriple(const Plane& plane, const float* found, int32_t t
   return false;
 }
 
+void FrameScanner::findQrRows(const Plane& plane, float density,
+                              std::vector<std::pair<int32_t, int32_t>>& ranges) const {
+  ranges.clear();
+  if (options_.everyLine || !mapBuilt_) {
+    ranges.push_back({0, plane.height});
+    return;
+  }
+  // Rows of cells that change often but not as bars do: a symbol's modules,
+  // and with them print and speckle; a few cells around for its finder patterns.
+  const int32_t rows = barMap_.rows(0);
+  int32_t from = -1, last = -2;
+  auto close = [&] {
+    if (from < 0) return;
+    const int32_t top = std::max(0, (from - kQrCellMargin) * BarMap::kCellHeight);
+    const int32_t bottom = std::min(plane.height, (last + 1 + kQrCellMargin) * BarMap::kCellHeight);
+    if (!ranges.empty() && top <= ranges.back().second) {
+      ranges.back().second = bottom;
+    } else {
+      ranges.push_back({top, bottom});
+    }
+  };
+  for (int32_t r = 0; r < rows; ++r) {
+    bool busy = false;
+    for (int32_t c = 0; c < barMap_.columns(0) && !busy; ++c) {
+      const BarCell& cell = barMap_.cell(0, c, r);
+      busy = cell.density >= density && !cell.bars;
+    }
+    if (!busy) continue;
+    if (r > last + 1) {
+      close();
+      from = r;
+    }
+    last = r;
+  }
+  close();
+}
+
 bool FrameScanner::findQrOnce(const Plane& plane, const int32_t* bits, int32_t width,
                               int32_t height, bool turned, bool inverted, FrameScan& out) {
   float found[kFinderResultFloats];
+  const int32_t rowWords = matrixRowWords(width);
+  // The finder on rows top .. top + rows of the matrix.
+  auto find = [&](int32_t top, int32_t rows, bool dense) {
+    return findFinderPatterns(width, rows, bits + static_cast<size_t>(top) * rowWords, dense,
+                              found) &&
+           judgeTriple(plane, found, top, turned, inverted, out);
+  };
   // The sparse scan first (about every 76th of the height), or every third row
   // when asked for.
-  if (findFinderPatterns(width, height, bits, options_.denseQr, found) &&
-      judgeTriple(plane, found, 0, turned, inverted, out)) {
-    return true;
+  if (!inverted || options_.denseQr) {
+    if (find(0, height, options_.denseQr)) return true;
+    if (options_.denseQr) return false;
   }
-  if (options_.denseQr || !closeQrScan_) return false;
-  // Then bands of at most kQrBandRows overlapping by a finder pattern, each
-  // scanned about every sixth row: as close as the finder patterns of two-pixel
-  // modules need (a core of six pixels), at half the cost of every third row.
-  // Frames no taller than a band were scanned that closely already.
-  if (height <= kQrBandRows) return false;
-  const int32_t rowWords = matrixRowWords(width);
-  for (int32_t top = 0; top < height; top += kQrBandRows - kQrBandOverlap) {
-    const int32_t rows = std::min(kQrBandRows, height - top);
-    if (rows < kQrBandOverlap) break;
-    if (findFinderPatterns(width, rows, bits + static_cast<size_t>(top) * rowWords, false, found) &&
-        judgeTriple(plane, found, top, turned, inverted, out)) {
-      return true;
+  // Then bands of at most kQrBandRows over the rows where a symbol may lie,
+  // overlapping by a finder pattern, each scanned about every sixth row (every
+  // third for bands up to 227 rows): as close as the finder patterns of
+  // two-pixel modules need (a core of six pixels), at half the cost of every
+  // third row; on the inverted matrix the only scan. The turned frame's rows
+  // are the frame's columns: all of them.
+  const std::vector<std::pair<int32_t, int32_t>> whole = {{0, height}};
+  for (const auto& [from, to] : turned ? whole : inverted ? qrRows_ : smallQrRows_) {
+    if (!inverted && from == 0 && to == height && height <= kQrBandRows) continue;
+    for (int32_t top = from; top < to; top += kQrBandRows - kQrBandOverlap) {
+      const int32_t rows = std::min(kQrBandRows, to - top);
+      if (rows < kQrBandOverlap && top > from) break;
+      if (find(top, rows, false)) return true;
+      if (top + rows >= to) break;
     }
-    if (top + rows >= height) break;
   }
   return false;
 }
@@ -858,6 +910,19 @@ void FrameScanner::locateQr(const Plane& plane, Region region, FrameScan& out) {
           matrix_[static_cast<size_t>(y) * rowWords + c] = 0;
       }
     }
+  }
+  if (!mapBuilt_ && !options_.everyLine) {
+    barMap_.build(matrix_.data(), w, h);
+    mapBuilt_ = true;
+  }
+  // Where the pass goes on to the smoothed one, the closer scans wait for it:
+  // on speckle they cost most and find least.
+  const bool closer = !(plane.pass == PassKind{} && noisy_);
+  findQrRows(plane, kQrCellDensity, qrRows_);
+  findQrRows(plane, kSmallQrCellDensity, smallQrRows_);
+  if (!closer) {
+    qrRows_.clear();
+    smallQrRows_.clear();
   }
   for (int32_t n = 0; n < kMaxQrSymbols; ++n) {
     if (!findQrOnce(plane, bits, w, h, false, false, out)) break;
@@ -884,13 +949,10 @@ void FrameScanner::locateQr(const Plane& plane, Region region, FrameScan& out) {
   }
   if (!options_.inverted) return;
   // Light modules on a dark ground: the finder looks at the matrix inverted,
-  // with the sparse scan only (but at --dense-qr): the closer scans of every
-  // frame without a symbol would cost twice.
+  // over the rows where a symbol may lie only.
   qrMatrix_.resize(matrix_.size());
   for (size_t i = 0; i < matrix_.size(); ++i) qrMatrix_[i] = ~matrix_[i];
-  closeQrScan_ = false;
   findQrOnce(plane, qrMatrix_.data(), w, h, false, true, out);
-  closeQrScan_ = true;
 }
 
 FrameScan FrameScanner::scan(const GreyImage& frame) {
@@ -910,6 +972,7 @@ FrameScan FrameScanner::scan(const GreyImage& frame) {
     // Decoding every line everywhere is asked for with no budget.
     const float budget = options_.everyLine ? 1e12f : area;
     ladderSamples_ = static_cast<int64_t>(kLadderShare * budget);
+    mapBuilt_ = false;
     lineSamples_ = static_cast<int64_t>(kLineShare * budget);
     const Plane& plane = preparePlane(frame, pass);
     binarize(plane);
@@ -917,6 +980,9 @@ FrameScan FrameScanner::scan(const GreyImage& frame) {
     if (options_.qr) locateQr(plane, region, out);
     return options_.first && out.found();
   };
+  // A noisy frame gets a smoothed pass should its own find nothing.
+  if (options_.denoiseAbove > 0) out.noise = noiseLevel(frame);
+  noisy_ = options_.denoiseAbove > 0 && out.noise >= static_cast<float>(options_.denoiseAbove);
   if (run(PassKind{}, Region::kWhole)) return out;
   if (out.found()) return out;
 
@@ -925,10 +991,7 @@ FrameScan FrameScanner::scan(const GreyImage& frame) {
   // the frame's noise would reach that spread, or every flat area turns to
   // speckle. Range and noise are measured only for a frame the first pass could
   // not read.
-  if (options_.stretchBelow > 0 || options_.denoiseAbove > 0) {
-    out.dynamicRange = dynamicRange(frame, &low_, &high_);
-    out.noise = noiseLevel(frame);
-  }
+  if (options_.stretchBelow > 0) out.dynamicRange = dynamicRange(frame, &low_, &high_);
   stretchGain_ = stretchGain(out.dynamicRange, out.noise);
   const bool room =
       options_.formats == 0 || options_.everyLine ||
@@ -937,8 +1000,7 @@ FrameScan FrameScanner::scan(const GreyImage& frame) {
   if (options_.stretchBelow > 0 && out.dynamicRange < options_.stretchBelow &&
       stretchGain_ >= kMinStretchGain && room) {
     out.stretchTried = true;
-    adjusted_ = frame.pixels;
-    stretchContrast(adjusted_, low_, high_, stretchGain_);
+    stretchContrast(frame.pixels, adjusted_, low_, high_, stretchGain_);
     if (run(PassKind{true, false}, options_.everyLine ? Region::kWhole : Region::kFlat) ||
         out.found()) {
       return out;
@@ -947,14 +1009,14 @@ FrameScan FrameScanner::scan(const GreyImage& frame) {
   // Noise turns the block binarizer's flat areas into speckle, where the finder
   // meets more false candidates than its table holds and bars lose their edges;
   // smooth (stretched too when the frame is faint) and look again.
-  if (options_.denoiseAbove > 0 && out.noise >= static_cast<float>(options_.denoiseAbove)) {
+  if (noisy_) {
     out.smoothTried = true;
     adjusted_ = frame.pixels;
     smoothFrame(adjusted_, frame.width, frame.height);
     const float gain = stretchGain(out.dynamicRange, out.noise * kSmoothedNoise);
     const bool stretch = options_.stretchBelow > 0 && out.dynamicRange < options_.stretchBelow &&
                          gain >= kMinStretchGain;
-    if (stretch) stretchContrast(adjusted_, low_, high_, gain);
+    if (stretch) stretchContrast(adjusted_, adjusted_, low_, high_, gain);
     smoothedGain_ = stretch ? gain : 0;
     // Bars the frame's own pass tried in vain on luminance get the smoothed
     // binarized copy only.
@@ -974,7 +1036,8 @@ GreyImage FrameScanner::binarizedView(const GreyImage& frame, const PassKind& pa
   adjusted_ = frame.pixels;
   if (pass.smoothed) smoothFrame(adjusted_, frame.width, frame.height);
   if (pass.stretched) {
-    stretchContrast(adjusted_, low_, high_, pass.smoothed ? smoothedGain_ : stretchGain_);
+    stretchContrast(adjusted_, adjusted_, low_, high_,
+                    pass.smoothed ? smoothedGain_ : stretchGain_);
   }
   const Plane& plane = preparePlane(frame, pass);
   binarize(plane);

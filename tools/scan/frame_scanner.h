@@ -80,7 +80,7 @@ struct FrameScan {
   int32_t dynamicRange =
       -1;  // luminance spread between the 1st and 99th percentile, -1 when not needed
   bool stretchTried = false;
-  float noise = -1;  // estimated noise sigma in grey levels, -1 when not needed
+  float noise = -1;  // estimated noise sigma in grey levels, -1 with --denoise-above 0
   bool smoothTried = false;
   bool found() const { return !symbols.empty() || !qrSymbols.empty(); }
 };
@@ -164,9 +164,13 @@ class FrameScanner {
   // when they pass the shape and module checks, else recorded as turned down.
   bool judgeTriple(const Plane& plane, const float* found, int32_t top, bool turned, bool inverted,
                    FrameScan& out);
+  // The rows of the pass where a QR symbol may lie, from its bar map: rows of
+  // cells changing at `density` or more, but not as bars.
+  void findQrRows(const Plane& plane, float density,
+                  std::vector<std::pair<int32_t, int32_t>>& ranges) const;
   // One finder search on a packed matrix of width x height: the sparse scan,
-  // then a closer one in bands. `turned`: the matrix is the frame turned a
-  // quarter turn.
+  // then a closer one in bands over those rows. `turned`: the matrix is the
+  // frame turned a quarter turn.
   bool findQrOnce(const Plane& plane, const int32_t* bits, int32_t width, int32_t height,
                   bool turned, bool inverted, FrameScan& out);
   float lineOffset(int32_t line) const;
@@ -182,7 +186,10 @@ class FrameScanner {
   std::vector<uint8_t> blockScratch_;
   std::vector<int32_t> matrix_, qrMatrix_;
   std::vector<uint8_t> turned_;  // the frame turned a quarter turn, for the finder
-  bool closeQrScan_ = true;      // whether a finder search goes on to the banded scan
+  bool mapBuilt_ = false;        // whether barMap_ is this pass's
+  // Rows where a QR symbol may lie, of any module and of small modules.
+  std::vector<std::pair<int32_t, int32_t>> qrRows_, smallQrRows_;
+  bool noisy_ = false;  // the frame gets a smoothed pass
   BarMap barMap_;
   std::vector<uint8_t> flat_;  // per level-0 cell of the frame's own pass: no change at all
   std::vector<uint8_t> plainBars_[BarMap::kLevels];  // per cell of each level there: bars

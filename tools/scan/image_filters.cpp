@@ -16,6 +16,7 @@ constexpr int32_t kSharpenAmount = 3;
 // The range and the noise are measured on a sample of the frame.
 constexpr int32_t kRangeStep = 4;
 constexpr int32_t kNoiseRowStep = 16;
+constexpr int32_t kNoiseColumnStep = 2;
 // Magnitudes of the noise kernel, up to 16 x 255, in buckets of 2.
 constexpr int32_t kNoiseBucketShift = 1;
 constexpr int32_t kNoiseBuckets = 2048;
@@ -54,19 +55,20 @@ float noiseLevel(const GreyImage& frame) {
   // on Gaussian noise of sigma its magnitude is half-normal of scale 6 sigma.
   // Print, texture and corners give large values in places, noise everywhere:
   // the lowest quarter of the magnitudes (0.3186 of that scale at the quarter)
-  // measures the noise and not the picture. Every sixteenth row is enough.
+  // measures the noise and not the picture. Every other pixel of every
+  // sixteenth row is enough.
   std::array<int32_t, kNoiseBuckets> histogram{};
   int64_t count = 0;
   for (int32_t y = 1; y + 1 < h; y += kNoiseRowStep) {
     const uint8_t* up = &frame.pixels[static_cast<size_t>(y - 1) * w];
     const uint8_t* mid = up + w;
     const uint8_t* down = mid + w;
-    for (int32_t x = 1; x + 1 < w; ++x) {
+    for (int32_t x = 1; x + 1 < w; x += kNoiseColumnStep) {
       const int32_t v = up[x - 1] - 2 * up[x] + up[x + 1] - 2 * mid[x - 1] + 4 * mid[x] -
                         2 * mid[x + 1] + down[x - 1] - 2 * down[x] + down[x + 1];
       ++histogram[std::min(kNoiseBuckets - 1, (v < 0 ? -v : v) >> kNoiseBucketShift)];
+      ++count;
     }
-    count += w - 2;
   }
   if (count == 0) return 0;
   int64_t seen = 0;
@@ -77,14 +79,16 @@ float noiseLevel(const GreyImage& frame) {
   return quarter / (6.0f * 0.3186f);
 }
 
-void stretchContrast(std::vector<uint8_t>& pixels, int32_t low, int32_t high, float gain) {
+void stretchContrast(const std::vector<uint8_t>& source, std::vector<uint8_t>& pixels, int32_t low,
+                     int32_t high, float gain) {
   const float centre = 0.5f * static_cast<float>(low + high);
   std::array<uint8_t, 256> map{};
   for (int32_t v = 0; v < 256; ++v) {
     const float mapped = 128 + gain * (static_cast<float>(v) - centre);
     map[v] = static_cast<uint8_t>(std::clamp(std::lround(mapped), 0L, 255L));
   }
-  for (uint8_t& v : pixels) v = map[v];
+  pixels.resize(source.size());
+  for (size_t i = 0; i < source.size(); ++i) pixels[i] = map[source[i]];
 }
 
 void smoothFrame(std::vector<uint8_t>& pixels, int32_t width, int32_t height) {

@@ -17,9 +17,10 @@ int32_t dynamicRange(const GreyImage& frame, int32_t* low, int32_t* high);
 // difference that flat areas and straight edges hardly feed.
 float noiseLevel(const GreyImage& frame);
 
-// Spreads luminance around the middle of low .. high by `gain`, centred on 128,
-// in place.
-void stretchContrast(std::vector<uint8_t>& pixels, int32_t low, int32_t high, float gain);
+// Spreads luminance around the middle of low .. high by `gain`, centred on 128:
+// from `source` into `pixels` (resized to match).
+void stretchContrast(const std::vector<uint8_t>& source, std::vector<uint8_t>& pixels, int32_t low,
+                     int32_t high, float gain);
 
 // Smooths a frame in place with the 3 x 3 binomial kernel (1 2 1 by 1 2 1).
 void smoothFrame(std::vector<uint8_t>& pixels, int32_t width, int32_t height);

@@ -103,9 +103,52 @@ bool clipToFrame(const LineDirection& d, float offset, int32_t width, int32_t he
   return true;
 }
 
+namespace {
+
+// Whether the points of a line fall on pixel centres along a row or a column:
+// whole offset, whole start, whole step, and a direction along an axis. Gives
+// the row (or column) and the first pixel, inside the frame.
+bool onPixelGrid(const LineDirection& d, float offset, float t0, float step, int32_t count,
+                 int32_t width, int32_t height, bool* alongRow, int32_t* line, int32_t* first) {
+  if (step != 1 || offset != std::floor(offset) || t0 != std::floor(t0) || count <= 0) return false;
+  if (d.dx == 1 && d.dy == 0) {
+    *alongRow = true;
+    *line = static_cast<int32_t>(offset);
+    *first = static_cast<int32_t>(t0);
+    return *line >= 0 && *line < height && *first >= 0 && *first + count <= width;
+  }
+  if (d.dx == 0 && d.dy == 1) {
+    *alongRow = false;
+    *line = static_cast<int32_t>(-offset);
+    *first = static_cast<int32_t>(t0);
+    return *line >= 0 && *line < width && *first >= 0 && *first + count <= height;
+  }
+  return false;
+}
+
+}  // namespace
+
 void sampleMatrix(const int32_t* bits, int32_t width, int32_t height, const LineDirection& d,
                   float offset, float t0, float step, int32_t count, uint8_t* row) {
   const int32_t rowWords = matrixRowWords(width);
+  bool alongRow = false;
+  int32_t line = 0, first = 0;
+  if (onPixelGrid(d, offset, t0, step, count, width, height, &alongRow, &line, &first)) {
+    // Rows and columns read the matrix's words straight.
+    if (alongRow) {
+      const int32_t* words = bits + static_cast<size_t>(line) * rowWords;
+      for (int32_t i = 0; i < count; ++i) {
+        const int32_t x = first + i;
+        row[i] = static_cast<uint8_t>((static_cast<uint32_t>(words[x >> 5]) >> (x & 31)) & 1u);
+      }
+    } else {
+      const int32_t* word = bits + static_cast<size_t>(first) * rowWords + (line >> 5);
+      const int32_t bit = line & 31;
+      for (int32_t i = 0; i < count; ++i, word += rowWords)
+        row[i] = static_cast<uint8_t>((static_cast<uint32_t>(*word) >> bit) & 1u);
+    }
+    return;
+  }
   const FramePoint start = pointOnLine(d, offset, t0);
   const float sx = step * d.dx;
   const float sy = step * d.dy;
@@ -125,6 +168,27 @@ void sampleLuminance(const uint8_t* luminance, int32_t width, int32_t height,
   const int32_t lines = std::clamp(across, 1, kMaxAcross);
   const float first = offset - 0.5f * static_cast<float>(lines - 1);
   if (count <= 0) return;
+  bool alongRow = false;
+  int32_t line = 0, start = 0;
+  if (lines % 2 == 1 &&
+      onPixelGrid(d, offset, t0, step, count, width, height, &alongRow, &line, &start)) {
+    // Rows and columns: the mean of whole rows (columns) either side, the
+    // frame's edge repeated.
+    const int32_t extent = alongRow ? height : width;
+    const int32_t pitch = alongRow ? 1 : width;
+    const uint8_t* taps[kMaxAcross];
+    for (int32_t k = 0; k < lines; ++k) {
+      const int32_t l = std::clamp(line - lines / 2 + k, 0, extent - 1);
+      taps[k] = alongRow ? luminance + static_cast<size_t>(l) * width + start
+                         : luminance + static_cast<size_t>(start) * width + l;
+    }
+    for (int32_t i = 0; i < count; ++i) {
+      int32_t sum = 0;
+      for (int32_t k = 0; k < lines; ++k) sum += taps[k][static_cast<size_t>(i) * pitch];
+      out[i] = static_cast<uint8_t>((sum + lines / 2) / lines);
+    }
+    return;
+  }
   // Where every tap of every point lies well inside the frame, the
   // interpolation needs no clamping and runs in fixed point.
   const FramePoint a = pointOnLine(d, first, t0);

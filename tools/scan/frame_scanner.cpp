@@ -64,6 +64,7 @@ constexpr int32_t kMinSamples = 40;
 // 46 small symbols in 1080p and 4K frames: 27 read against 15 unsharpened).
 constexpr float kSharpenSigma = 1.7f;
 constexpr int32_t kSharpenAmount = 5;
+constexpr int32_t kFineSteps = 2;
 constexpr float kFineSharpenSigma = 2.0f;
 constexpr int32_t kFineSharpenAmount = 3;
 // Luminance lines average this many parallel lines a pixel apart.
@@ -444,10 +445,13 @@ bool FrameScanner::fillRow(const Plane& plane, int32_t direction, float offset, 
       // Half-pixel steps between the plain attempt's samples, where it came
       // first; sampled afresh for a probe.
       b.fine.resize(need);
-      if (b.luminanceCount == (s.count + 1) / 2) {
+      if ((b.luminanceCount - 1) * kFineSteps + 1 == s.count) {
         for (int32_t i = 0; i + 1 < b.luminanceCount; ++i) {
-          b.fine[2 * i] = b.luminance[i];
-          b.fine[2 * i + 1] = static_cast<uint8_t>((b.luminance[i] + b.luminance[i + 1] + 1) >> 1);
+          const int32_t a = b.luminance[i], c = b.luminance[i + 1];
+          for (int32_t k = 0; k < kFineSteps; ++k) {
+            b.fine[kFineSteps * i + k] =
+                static_cast<uint8_t>((a * (kFineSteps - k) + c * k + kFineSteps / 2) / kFineSteps);
+          }
         }
         b.fine[s.count - 1] = b.luminance[b.luminanceCount - 1];
       } else {
@@ -519,7 +523,7 @@ bool FrameScanner::decodeSegment(const Plane& plane, const Segment& segment, Fra
   const int32_t count = static_cast<int32_t>(std::floor(segment.t1) - t0) + 1;
   if (count < kMinSamples) return false;
   const Samples plain{t0, 1, count};
-  const Samples fine{t0, 0.5f, 2 * count - 1};
+  const Samples fine{t0, 1.0f / kFineSteps, kFineSteps * (count - 1) + 1};
   const bool ladderLine = options_.everyLine || segment.line % kLadderLineStep == 0;
   const bool luminance = options_.rowBinarizer && ladderLine && segment.ladder &&
                          (options_.everyLine || segment.cells >= kLuminanceCells);
@@ -693,7 +697,7 @@ bool FrameScanner::probeAgrees(const Plane& plane, int32_t direction, float offs
   const LineDirection& d = directions_[direction];
   float c0 = 0, c1 = 0;
   if (!clipToFrame(d, offset, plane.width, plane.height, &c0, &c1)) return false;
-  const float step = attempt.source == LineSource::kFine ? 0.5f : 1.0f;
+  const float step = attempt.source == LineSource::kFine ? 1.0f / kFineSteps : 1.0f;
   const float from = std::ceil(std::max(c0, t0));
   const float to = std::min(c1, t1);
   if (to <= from) return false;
@@ -748,7 +752,18 @@ int32_t FrameScanner::agreeingLines(const Plane& plane, int32_t direction, int32
         static_cast<float>((highest - lowest) * options_.lineSpacing) >= needed) {
       break;
     }
-    if (!probeAgrees(plane, direction, lineOffset(probe), attempt, read, tStart, t0, t1)) continue;
+    // The read's own attempt first; a symbol of modules near a pixel may show
+    // on another line only to another of the luminance attempts.
+    bool agrees = probeAgrees(plane, direction, lineOffset(probe), attempt, read, tStart, t0, t1);
+    if (attempt.source != LineSource::kMatrix) {
+      for (LineSource other : {LineSource::kLuminance, LineSource::kSharpened, LineSource::kFine}) {
+        if (agrees) break;
+        if (other == attempt.source) continue;
+        agrees = probeAgrees(plane, direction, lineOffset(probe), {other, attempt.inverted}, read,
+                             tStart, t0, t1);
+      }
+    }
+    if (!agrees) continue;
     ++agreeing;
     lowest = std::min(lowest, probe);
     highest = std::max(highest, probe);

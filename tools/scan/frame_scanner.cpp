@@ -824,6 +824,15 @@ bool FrameScanner::judgeTriple(const Plane& plane, const float* found, int32_t t
     }
   }
   QrGeometry geometry = describeQrSymbol(centres, options_.qrLimits);
+  // A scan that met the finder patterns of small modules on one row each
+  // cannot confirm them twice: seen on one row, they are held to the other
+  // checks and must show their modules.
+  if (!geometry.plausible && options_.qrCheck &&
+      geometry.rejection == "finder patterns seen on one row only") {
+    QrShapeLimits lenient = options_.qrLimits;
+    lenient.unconfirmedCentres = kFinderResultCentres;
+    geometry = describeQrSymbol(centres, lenient);
+  }
   // The shape may be a symbol's; its modules must be there too.
   if (geometry.plausible && options_.qrCheck &&
       !checkQrModules(plane.luminance, plane.width, plane.height, geometry, inverted).holds) {
@@ -831,7 +840,14 @@ bool FrameScanner::judgeTriple(const Plane& plane, const float* found, int32_t t
     geometry.rejection = "no finder and timing modules there";
   }
   if (geometry.plausible || !options_.qrCheck) {
-    out.qrSymbols.push_back({geometry, plane.pass, inverted, turned});
+    // A symbol found again (a second search of the same matrix) counts as found.
+    const bool known =
+        std::any_of(out.qrSymbols.begin(), out.qrSymbols.end(), [&](const QrRead& r) {
+          const QrGeometry& k = r.geometry;
+          return std::hypot(k.topLeft.x - geometry.topLeft.x, k.topLeft.y - geometry.topLeft.y) <
+                 2 * k.moduleSize;
+        });
+    if (!known) out.qrSymbols.push_back({geometry, plane.pass, inverted, turned});
     return true;
   }
   out.rejectedQr.push_back(geometry);
@@ -999,7 +1015,21 @@ FrameScan FrameScanner::scan(const GreyImage& frame) {
   if (options_.denoiseAbove > 0) out.noise = noiseLevel(frame);
   noisy_ = options_.denoiseAbove > 0 && out.noise >= static_cast<float>(options_.denoiseAbove);
   if (run(PassKind{}, Region::kWhole)) return out;
-  if (out.found()) return out;
+  if (out.found()) {
+    // A symbol read: no smoothed pass follows, but the QR symbols of a noisy
+    // frame are still found only on the smoothed copy, where speckle does not
+    // fill the finder's table.
+    if (noisy_ && options_.qr && !options_.first) {
+      out.smoothTried = true;
+      adjusted_ = frame.pixels;
+      smoothFrame(adjusted_, frame.width, frame.height);
+      const Plane& plane = preparePlane(frame, PassKind{false, true});
+      binarize(plane);
+      mapBuilt_ = false;
+      locateQr(plane, Region::kWhole, out);
+    }
+    return out;
+  }
 
   // The block binarizer leaves a block of small spread white, so a faint symbol
   // vanishes; spread the frame's range and look again. The stretch stops where

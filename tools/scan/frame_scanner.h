@@ -17,75 +17,12 @@
 #include "tools/scan/bar_map.h"
 #include "tools/scan/grey_image.h"
 #include "tools/scan/line_sharpener.h"
-#include "tools/scan/qr_geometry.h"
+#include "tools/scan/qr_search.h"
 #include "tools/scan/scan_line.h"
 #include "tools/scan/scan_options.h"
+#include "tools/scan/scan_result.h"
 
 namespace kelbar::tools {
-
-// Which copy of the frame a pass looked at.
-struct PassKind {
-  bool stretched = false;  // contrast-stretched
-  bool smoothed = false;   // smoothed against noise
-  bool operator==(const PassKind& o) const {
-    return stretched == o.stretched && smoothed == o.smoothed;
-  }
-};
-
-// What a scan line's black and white came from.
-enum class LineSource {
-  kMatrix,     // the block-binarized frame
-  kLuminance,  // luminance along the line, binarized by the row binarizer
-  kSharpened,  // the same luminance sharpened along the line
-  kFine,       // luminance sampled every half pixel and sharpened, for modules of one or two pixels
-};
-constexpr int32_t kLineSources = 4;
-
-struct LinearRead {
-  int32_t format = 0;  // one FormatMask value
-  std::string digits;
-  PassKind pass;
-  LineSource source = LineSource::kMatrix;
-  bool inverted = false;  // light bars on a dark ground
-  float degrees = 0;      // direction of the lines that read it
-  // Start and end guard centres in the reading order, in frame pixels.
-  float startX = 0, startY = 0, endX = 0, endY = 0;
-  float module = 0;           // pixels per module
-  int32_t agreeingLines = 0;  // lines that gave the same symbol, this one included
-  float spread = 0;           // pixels between the outermost of them
-  std::string rejection;      // for a read not reported: why
-};
-
-// A stretch of scan line that was decoded, in frame pixels.
-struct ScannedLine {
-  PassKind pass;
-  LineSource source = LineSource::kMatrix;
-  FramePoint from, to;
-};
-
-struct QrRead {
-  QrGeometry geometry;  // the three finder centres, in frame pixels
-  PassKind pass;
-  bool inverted = false;
-  bool turned = false;  // found on the frame turned a quarter turn
-};
-
-struct FrameScan {
-  std::vector<LinearRead> symbols;      // every distinct 1D symbol confirmed
-  std::vector<LinearRead> unconfirmed;  // reads turned down, with the reason
-  std::vector<QrRead> qrSymbols;        // finder triples that passed the shape check
-  std::vector<QrGeometry> rejectedQr;   // triples the shape check turned down
-  std::vector<ScannedLine> lines;       // every line stretch decoded, in order
-  int32_t barCells = 0;                 // cells of the frame's bar map that show bars
-  int32_t dynamicRange =
-      -1;  // luminance spread between the 1st and 99th percentile, -1 when not needed
-  bool stretchTried = false;
-  float noise = -1;  // estimated noise sigma in grey levels, -1 with --denoise-above 0
-  bool smoothTried = false;
-  bool found() const { return !symbols.empty() || !qrSymbols.empty(); }
-};
-
-const char* formatName(int32_t format);
 
 class FrameScanner {
  public:
@@ -159,20 +96,9 @@ class FrameScanner {
   // the same stretch of its lines, and bars between the two.
   bool alreadyReported(const Plane& plane, const Attempt& attempt, const LinearRead& read,
                        const FrameScan& out);
+  // The pass's QR search, on its matrix (cleared outside the flat cells for
+  // the stretched pass) and its bar map.
   void locateQr(const Plane& plane, Region region, FrameScan& out);
-  // Three centres the finder picked, rows from `top` of its matrix: reported
-  // when they pass the shape and module checks, else recorded as turned down.
-  bool judgeTriple(const Plane& plane, const float* found, int32_t top, bool turned, bool inverted,
-                   FrameScan& out);
-  // The rows of the pass where a QR symbol may lie, from its bar map: rows of
-  // cells changing at `density` or more, but not as bars.
-  void findQrRows(const Plane& plane, float density,
-                  std::vector<std::pair<int32_t, int32_t>>& ranges) const;
-  // One finder search on a packed matrix of width x height: the sparse scan,
-  // then a closer one in bands over those rows. `turned`: the matrix is the
-  // frame turned a quarter turn.
-  bool findQrOnce(const Plane& plane, const int32_t* bits, int32_t width, int32_t height,
-                  bool turned, bool inverted, FrameScan& out);
   float lineOffset(int32_t line) const;
   // The stretch of a faint frame: the full range, or less where the noise would grow too large.
   static float stretchGain(int32_t range, float noise);
@@ -184,11 +110,9 @@ class FrameScanner {
   int32_t low_ = 0, high_ = 0;                // the frame's luminance range
   float stretchGain_ = 0, smoothedGain_ = 0;  // of the stretched and the smoothed pass
   std::vector<uint8_t> blockScratch_;
-  std::vector<int32_t> matrix_, qrMatrix_;
-  std::vector<uint8_t> turned_;  // the frame turned a quarter turn, for the finder
-  bool mapBuilt_ = false;        // whether barMap_ is this pass's
-  // Rows where a QR symbol may lie, of any module and of small modules.
-  std::vector<std::pair<int32_t, int32_t>> qrRows_, smallQrRows_;
+  std::vector<int32_t> matrix_;
+  bool mapBuilt_ = false;  // whether barMap_ is this pass's
+  QrSearch qrSearch_;
   bool noisy_ = false;  // the frame gets a smoothed pass
   BarMap barMap_;
   std::vector<uint8_t> flat_;  // per level-0 cell of the frame's own pass: no change at all

@@ -20,12 +20,6 @@ namespace bench {
 
 namespace {
 
-constexpr FrameSize kGoalSize = {1280, 720};  // the size the goals are set at
-
-bool isGoalSize(FrameSize size) {
-  return size.width == kGoalSize.width && size.height == kGoalSize.height;
-}
-
 void setFrameBytes(benchmark::State& state, FrameSize size) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * size.width * size.height);
 }
@@ -123,7 +117,7 @@ bool registerBinarizerBenchmarks() {
                                  size);
     benchmark::RegisterBenchmark(("libyuvRotatePlane270" + at).c_str(), turnFrameWithLibyuv, size);
     registerRatio({"copyRotated / libyuv RotatePlane(kRotate270)" + at, "copyRotated" + at,
-                   "libyuvRotatePlane270" + at, 1.0 * goal});
+                   "libyuvRotatePlane270" + at, 0.6 * goal});
     registerRatio({"copyRotated / memcpy" + at, "copyRotated" + at, "memcpy" + at, 2.0 * goal});
     registerRatio(
         {"copyRotatedScalar / copyRotated" + at, "copyRotatedScalar" + at, "copyRotated" + at});
@@ -138,7 +132,7 @@ bool registerBinarizerBenchmarks() {
       benchmark::RegisterBenchmark(("opencvAdaptiveThreshold" + on).c_str(),
                                    thresholdFrameWithOpencv, content, size);
       registerRatio({"binarizeEntireImage / memcpy" + on, "binarizeEntireImage" + on, "memcpy" + at,
-                     3.0 * goal});
+                     2.0 * goal});
       registerRatio({"binarizeEntireImage / OpenCV adaptiveThreshold" + on,
                      "binarizeEntireImage" + on, "opencvAdaptiveThreshold" + on});
       registerRatio({"binarizeEntireImageScalar / binarizeEntireImage" + on,

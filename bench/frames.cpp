@@ -5,6 +5,9 @@
 #include <cstdlib>
 #include <random>
 
+#include "binarizer/binarizer.h"
+#include "common/bit_matrix.h"
+
 namespace kelbar {
 namespace bench {
 
@@ -98,6 +101,7 @@ const char* contentName(FrameContent content) {
     case FrameContent::kBarcode: return "barcode";
     case FrameContent::kQr: return "qr";
     case FrameContent::kRandom: return "random";
+    case FrameContent::kBlank: return "blank";
   }
   return "?";
 }
@@ -128,7 +132,7 @@ Frame makeFrame(FrameContent content, FrameSize size) {
         }
       }
     }
-  } else {
+  } else if (content == FrameContent::kQr) {
     // The symbol over 60% of the height, centred.
     const std::vector<uint8_t> modules = qrModules(random);
     const int32_t moduleSize = std::max(1, size.height * 6 / 10 / 29);
@@ -142,6 +146,14 @@ Frame makeFrame(FrameContent content, FrameSize size) {
     }
   }
   return photograph(size, ink, random);
+}
+
+std::vector<int32_t> blockBinarized(const Frame& frame) {
+  std::vector<uint8_t> scratch(static_cast<size_t>(frame.width >> 3) * (frame.height >> 3));
+  std::vector<int32_t> matrix(static_cast<size_t>(matrixRowWords(frame.width)) * frame.height);
+  binarizeEntireImage(frame.width, frame.height, frame.pixels.data(), scratch.data(),
+                      matrix.data());
+  return matrix;
 }
 
 }  // namespace bench

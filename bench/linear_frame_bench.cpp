@@ -14,16 +14,14 @@
 #include <vector>
 
 #include "frames.h"
+#include "linear_path_options.h"
 #include "ratios.h"
 #include "tests/oned/upc_ean_row_generator.h"
-#include "tools/scan/frame_scanner.h"
 
 namespace kelbar {
 namespace bench {
 
 namespace {
-
-constexpr FrameSize kGoalSize = {1280, 720};
 
 struct LabelledFrame {
   Frame frame;
@@ -99,25 +97,57 @@ std::vector<LabelledFrame> frameSet(FrameSize size) {
   return set;
 }
 
-std::vector<LabelledFrame> framesFor(FrameSize size, bool wholeSet) {
-  return wholeSet ? frameSet(size) : std::vector<LabelledFrame>{barcodeFrame(size)};
+// The barcode frame, a frame of random texture (no symbol: every row is
+// decoded in both directions and nothing is read), or the set.
+enum class LinearFrames { kBarcode, kRandom, kBlank, kSet };
+
+const char* linearFramesName(LinearFrames frames) {
+  switch (frames) {
+    case LinearFrames::kBarcode: return "barcode";
+    case LinearFrames::kRandom: return "random";
+    case LinearFrames::kBlank: return "blank";
+    case LinearFrames::kSet: return "set";
+  }
+  return "?";
 }
 
-// ZBar with the four UPC/EAN decoders on and everything else off; rowsOnly
-// scans only about `rows` rows and no columns, else its default density.
+std::vector<LabelledFrame> framesFor(FrameSize size, LinearFrames frames) {
+  switch (frames) {
+    case LinearFrames::kBarcode: return {barcodeFrame(size)};
+    case LinearFrames::kRandom: return {{makeFrame(FrameContent::kRandom, size), ""}};
+    case LinearFrames::kBlank: return {{makeFrame(FrameContent::kBlank, size), ""}};
+    case LinearFrames::kSet: return frameSet(size);
+  }
+  return {};
+}
+
+// How many lines ZBar scans: its default (every row and every column), or
+// about `rows` rows and `columns` columns evenly spread.
+struct ZbarLines {
+  bool all = true;
+  int32_t rows = 0;
+  int32_t columns = 0;
+};
+
+// ZBar with the four UPC/EAN decoders on and everything else off.
 class ZbarScanner {
  public:
-  ZbarScanner(bool rowsOnly, int32_t rows, int32_t height)
+  ZbarScanner(const ZbarLines& lines, FrameSize size)
       : scanner_(zbar::zbar_image_scanner_create()) {
     using namespace zbar;
     zbar_image_scanner_set_config(scanner_, ZBAR_NONE, ZBAR_CFG_ENABLE, 0);
     for (zbar_symbol_type_t type : {ZBAR_EAN13, ZBAR_UPCA, ZBAR_EAN8, ZBAR_UPCE}) {
       zbar_image_scanner_set_config(scanner_, type, ZBAR_CFG_ENABLE, 1);
     }
-    if (rowsOnly) {
-      zbar_image_scanner_set_config(scanner_, ZBAR_NONE, ZBAR_CFG_X_DENSITY, 0);
+    if (!lines.all) {
+      // X density spaces the columns, Y density the rows; 0 scans none.
+      const auto spacing = [](int32_t lines, int32_t extent) {
+        return lines > 0 ? std::max(1, extent / (lines + 1)) : 0;
+      };
+      zbar_image_scanner_set_config(scanner_, ZBAR_NONE, ZBAR_CFG_X_DENSITY,
+                                    spacing(lines.columns, size.width));
       zbar_image_scanner_set_config(scanner_, ZBAR_NONE, ZBAR_CFG_Y_DENSITY,
-                                    std::max(1, height / (rows + 1)));
+                                    spacing(lines.rows, size.height));
     }
   }
   ~ZbarScanner() { zbar::zbar_image_scanner_destroy(scanner_); }
@@ -153,31 +183,20 @@ void reportReads(benchmark::State& state, int32_t reads, size_t frames) {
   state.counters["frames"] = static_cast<double>(frames);
 }
 
-// The scanner itself, held to its upright 1D pass: the frame block binarized,
-// its rows decoded where its cells show bars, decodeRow in all formats with the
-// mirrored retry, and a read kept once a second row agrees; no other direction,
-// no QR search and no retries.
-tools::ScanOptions linearPathOptions() {
-  tools::ScanOptions options;
-  options.qr = false;
-  options.directions = 1;
-  options.rowBinarizer = false;
-  options.inverted = false;
-  options.stretchBelow = 0;
-  options.denoiseAbove = 0;
-  options.sharpen = false;
-  return options;
-}
-
-void scanWithPath(benchmark::State& state, FrameSize size, bool wholeSet) {
-  std::vector<LabelledFrame> frames = framesFor(size, wholeSet);
+std::vector<tools::GreyImage> greyImages(const std::vector<LabelledFrame>& frames) {
   std::vector<tools::GreyImage> images(frames.size());
   for (size_t i = 0; i < frames.size(); ++i) {
     images[i].width = frames[i].frame.width;
     images[i].height = frames[i].frame.height;
-    images[i].pixels = std::move(frames[i].frame.pixels);
+    images[i].pixels = frames[i].frame.pixels;
   }
-  tools::FrameScanner scanner(linearPathOptions());
+  return images;
+}
+
+void scanWithPath(benchmark::State& state, FrameSize size, LinearFrames which, bool whole) {
+  const std::vector<LabelledFrame> frames = framesFor(size, which);
+  const std::vector<tools::GreyImage> images = greyImages(frames);
+  tools::FrameScanner scanner(whole ? wholeLinearPathOptions() : linearPathOptions());
   int32_t reads = 0;
   int64_t lines = 0;
   for (auto _ : state) {
@@ -194,9 +213,24 @@ void scanWithPath(benchmark::State& state, FrameSize size, bool wholeSet) {
   state.counters["lines"] = static_cast<double>(lines) / static_cast<double>(frames.size());
 }
 
-void scanWithZbar(benchmark::State& state, FrameSize size, bool wholeSet, bool rowsOnly) {
-  const std::vector<LabelledFrame> frames = framesFor(size, wholeSet);
-  ZbarScanner zbar(rowsOnly, size.height / linearPathOptions().lineSpacing, size.height);
+// The rows and the columns (lines of the turned frame) the whole 1D path
+// decodes on the frame, in all its passes.
+ZbarLines linesOfWholePath(const LabelledFrame& frame) {
+  tools::FrameScanner scanner(wholeLinearPathOptions());
+  ZbarLines lines;
+  lines.all = false;
+  for (const tools::ScannedLine& line : scanner.scan(greyImages({frame})[0]).lines) {
+    // A line nearer the horizontal counts as a row, else as a column.
+    const bool row = std::abs(line.to.x - line.from.x) >= std::abs(line.to.y - line.from.y);
+    ++(row ? lines.rows : lines.columns);
+  }
+  return lines;
+}
+
+void scanWithZbar(benchmark::State& state, FrameSize size, LinearFrames which, ZbarLines lines) {
+  const std::vector<LabelledFrame> frames = framesFor(size, which);
+  if (lines.rows < 0) lines = linesOfWholePath(frames[0]);
+  ZbarScanner zbar(lines, size);
   int32_t reads = 0;
   for (auto _ : state) {
     reads = 0;
@@ -204,23 +238,62 @@ void scanWithZbar(benchmark::State& state, FrameSize size, bool wholeSet, bool r
     benchmark::DoNotOptimize(reads);
   }
   reportReads(state, reads, frames.size());
+  if (!lines.all) {
+    state.counters["rows"] = lines.rows;
+    state.counters["columns"] = lines.columns;
+  }
+}
+
+// The upright pass on the barcode frame and on the set, against ZBar by
+// default and at the same rows; goals at the goal size: at most 0.02 and a
+// third of ZBar's time.
+void registerUprightPathBenchmarks(FrameSize size) {
+  const bool goals = isGoalSize(size);
+  for (const LinearFrames which : {LinearFrames::kBarcode, LinearFrames::kSet}) {
+    const std::string on = "/" + std::string(linearFramesName(which)) + "/" + sizeName(size);
+    ZbarLines sameRows;
+    sameRows.all = false;
+    sameRows.rows = size.height / linearPathOptions().lineSpacing;
+    benchmark::RegisterBenchmark(("linearFramePath" + on).c_str(), scanWithPath, size, which,
+                                 false);
+    benchmark::RegisterBenchmark(("zbarScanImage" + on).c_str(), scanWithZbar, size, which,
+                                 ZbarLines());
+    benchmark::RegisterBenchmark(("zbarScanImageRows" + on).c_str(), scanWithZbar, size, which,
+                                 sameRows);
+    registerRatio({"linear path / zbar_scan_image default" + on, "linearFramePath" + on,
+                   "zbarScanImage" + on, goals ? 0.02 : 0});
+    registerRatio({"linear path / zbar_scan_image same rows" + on, "linearFramePath" + on,
+                   "zbarScanImageRows" + on, goals ? 1.0 / 3 : 0});
+  }
+}
+
+// The whole 1D path on frames without a symbol, where every pass runs and
+// reads nothing, against ZBar by default and at the same rows and columns;
+// goals at the goal size on random texture: at most 0.02 and half of ZBar's time.
+void registerWholePathBenchmarks(FrameSize size) {
+  const bool goals = isGoalSize(size);
+  for (const LinearFrames which : {LinearFrames::kRandom, LinearFrames::kBlank}) {
+    const std::string on = "/" + std::string(linearFramesName(which)) + "/" + sizeName(size);
+    const bool goal = goals && which == LinearFrames::kRandom;
+    ZbarLines sameLines;
+    sameLines.all = false;
+    sameLines.rows = -1;  // counted on the frame when the benchmark runs
+    benchmark::RegisterBenchmark(("wholeLinearPath" + on).c_str(), scanWithPath, size, which, true);
+    benchmark::RegisterBenchmark(("zbarScanImage" + on).c_str(), scanWithZbar, size, which,
+                                 ZbarLines());
+    benchmark::RegisterBenchmark(("zbarScanImageLines" + on).c_str(), scanWithZbar, size, which,
+                                 sameLines);
+    registerRatio({"whole linear path / zbar_scan_image default" + on, "wholeLinearPath" + on,
+                   "zbarScanImage" + on, goal ? 0.02 : 0});
+    registerRatio({"whole linear path / zbar_scan_image same lines" + on, "wholeLinearPath" + on,
+                   "zbarScanImageLines" + on, goal ? 0.5 : 0});
+  }
 }
 
 bool registerLinearFrameBenchmarks() {
   for (const FrameSize size : kFrameSizes) {
-    const bool goals = size.width == kGoalSize.width && size.height == kGoalSize.height;
-    for (const bool wholeSet : {false, true}) {
-      const std::string on = std::string(wholeSet ? "/set" : "/barcode") + "/" + sizeName(size);
-      benchmark::RegisterBenchmark(("linearFramePath" + on).c_str(), scanWithPath, size, wholeSet);
-      benchmark::RegisterBenchmark(("zbarScanImage" + on).c_str(), scanWithZbar, size, wholeSet,
-                                   false);
-      benchmark::RegisterBenchmark(("zbarScanImageRows" + on).c_str(), scanWithZbar, size, wholeSet,
-                                   true);
-      registerRatio({"zbar_scan_image default / linear path" + on, "zbarScanImage" + on,
-                     "linearFramePath" + on, 0, goals ? 50.0 : 0});
-      registerRatio({"zbar_scan_image same rows / linear path" + on, "zbarScanImageRows" + on,
-                     "linearFramePath" + on, 0, goals ? 3.0 : 0});
-    }
+    registerUprightPathBenchmarks(size);
+    registerWholePathBenchmarks(size);
   }
   return true;
 }

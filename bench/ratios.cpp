@@ -56,9 +56,10 @@ class TimeKeeper : public benchmark::ConsoleReporter {
   std::map<std::string, double> medians_;
 };
 
+// A markdown table, so that a run's rows can be pasted into the benchmarks page.
 void printRatios(const TimeKeeper& times) {
-  std::printf("\n%-58s %12s %12s %9s  %s\n", "ratio (same run)", "measured", "reference", "ratio",
-              "goal");
+  std::printf("\n| ratio (same run) | measured | reference | ratio | goal |\n");
+  std::printf("|---|---:|---:|---:|---|\n");
   for (const Ratio& ratio : ratioTable()) {
     const double measured = times.secondsOf(ratio.measured);
     const double reference = times.secondsOf(ratio.reference);
@@ -72,7 +73,7 @@ void printRatios(const TimeKeeper& times) {
       std::snprintf(goal, sizeof goal, ">= %.2f %s", ratio.atLeast,
                     value >= ratio.atLeast ? "met" : "MISSED");
     }
-    std::printf("%-58s %10.1fus %10.1fus %9.2f  %s\n", ratio.label.c_str(), measured * 1e6,
+    std::printf("| %s | %.1f us | %.1f us | %.3g | %s |\n", ratio.label.c_str(), measured * 1e6,
                 reference * 1e6, value, goal);
   }
 }

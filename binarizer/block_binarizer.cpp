@@ -2,8 +2,11 @@
 #include <cstring>
 
 #include "binarizer/binarizer.h"
+#include "binarizer/block_binarizer_kernels.h"
 #include "binarizer/block_grid.h"
 #include "common/bit_matrix.h"
+#include "common/cpu_features.h"
+#include "common/simd.h"
 
 namespace kelbar {
 
@@ -46,11 +49,23 @@ void binarizeEntireImageScalar(int32_t width, int32_t height, const uint8_t* lum
   }
 }
 
-#if !defined(__SSE2__) && !defined(__ARM_NEON)
 void binarizeEntireImage(int32_t width, int32_t height, const uint8_t* luminances,
                          uint8_t* blockScratch, int32_t* matrix) {
-  binarizeEntireImageScalar(width, height, luminances, blockScratch, matrix);
-}
+#if defined(KELBAR_SIMD_AVX2)
+  if (useAvx2For(static_cast<int64_t>(width) * height)) {
+    binarizeEntireImageAvx2(width, height, luminances, blockScratch, matrix);
+    return;
+  }
 #endif
+#if defined(KELBAR_SIMD_SSE2)
+  binarizeEntireImageSse2(width, height, luminances, blockScratch, matrix);
+#elif defined(KELBAR_SIMD_NEON64)
+  binarizeEntireImageNeon64(width, height, luminances, blockScratch, matrix);
+#elif defined(KELBAR_SIMD_NEON)
+  binarizeEntireImageNeon(width, height, luminances, blockScratch, matrix);
+#else
+  binarizeEntireImageScalar(width, height, luminances, blockScratch, matrix);
+#endif
+}
 
 }  // namespace kelbar

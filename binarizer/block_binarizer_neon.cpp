@@ -1,7 +1,8 @@
-#if defined(__ARM_NEON) && !defined(__SSE2__)
+#include "common/simd.h"
+#if defined(KELBAR_SIMD_NEON) && !defined(KELBAR_SIMD_NEON64)
 #include <arm_neon.h>
 
-#include "binarizer/binarizer.h"
+#include "binarizer/block_binarizer_kernels.h"
 #include "binarizer/block_binarizer_vector.h"
 
 namespace kelbar {
@@ -10,6 +11,9 @@ namespace {
 
 // Intrinsics common to 32- and 64-bit ARM.
 struct NeonKernels {
+  static constexpr int32_t kPackWords = 1;
+  static constexpr bool kTestsLeaning = false;
+
   static uint32_t levelEightBlocks(const uint8_t* blocks, int32_t width, uint8_t* levels,
                                    uint8_t* minimum) {
     uint8x8_t lowest[4];
@@ -105,8 +109,8 @@ struct NeonKernels {
 
 }  // namespace
 
-void binarizeEntireImage(int32_t width, int32_t height, const uint8_t* luminances,
-                         uint8_t* blockScratch, int32_t* matrix) {
+void binarizeEntireImageNeon(int32_t width, int32_t height, const uint8_t* luminances,
+                             uint8_t* blockScratch, int32_t* matrix) {
   binarizeEntireImageInVectors<NeonKernels>(width, height, luminances, blockScratch, matrix);
 }
 

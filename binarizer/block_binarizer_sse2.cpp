@@ -1,8 +1,10 @@
-#if defined(__SSE2__)
+#include "common/simd.h"
+#if defined(KELBAR_SIMD_SSE2)
 #include <emmintrin.h>
 
-#include "binarizer/binarizer.h"
+#include "binarizer/block_binarizer_kernels.h"
 #include "binarizer/block_binarizer_vector.h"
+#include "binarizer/block_levels_x86.h"
 
 namespace kelbar {
 
@@ -46,6 +48,14 @@ BlockPair measureBlockPair(const uint8_t* top, int32_t width) {
 }
 
 struct Sse2Kernels {
+  static constexpr int32_t kPackWords = 1;
+  static constexpr bool kTestsLeaning = true;
+
+  static bool anyLeaning(uint64_t above, uint64_t aboveLeft, uint64_t left, const uint8_t* minimum,
+                         uint32_t lowContrast) {
+    return anyBlockLeaning(above, aboveLeft, left, minimum, lowContrast);
+  }
+
   static uint32_t levelEightBlocks(const uint8_t* blocks, int32_t width, uint8_t* levels,
                                    uint8_t* minimum) {
     const BlockPair p0 = measureBlockPair(blocks, width);
@@ -62,18 +72,7 @@ struct Sse2Kernels {
     // complemented maxima in bytes 8-15.
     const __m128i extremes =
         foldPairs(foldPairs(mins01, mins23), foldPairs(notMaxes01, notMaxes23));
-    const __m128i maxes = _mm_xor_si128(_mm_unpackhi_epi64(extremes, extremes), _mm_set1_epi8(-1));
-    const __m128i spread = _mm_subs_epu8(maxes, extremes);
-    const __m128i lowContrast = _mm_cmpeq_epi8(
-        _mm_subs_epu8(spread, _mm_set1_epi8(kLowContrastSpread)), _mm_setzero_si128());
-    const __m128i means = _mm_packus_epi16(
-        _mm_srli_epi16(_mm_packs_epi32(sums01, sums23), 2 * kBlockShift), _mm_setzero_si128());
-    const __m128i halfMinima = _mm_and_si128(_mm_srli_epi16(extremes, 1), _mm_set1_epi8(0x7F));
-    const __m128i chosen =
-        _mm_or_si128(_mm_and_si128(lowContrast, halfMinima), _mm_andnot_si128(lowContrast, means));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(levels), chosen);
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(minimum), extremes);
-    return static_cast<uint32_t>(_mm_movemask_epi8(lowContrast)) & 0xFFu;
+    return chooseBlockLevels(extremes, _mm_packs_epi32(sums01, sums23), levels, minimum);
   }
 
   static void sumFiveRows(const uint8_t* cells, int32_t stride, uint16_t* sums) {
@@ -127,8 +126,8 @@ struct Sse2Kernels {
 
 }  // namespace
 
-void binarizeEntireImage(int32_t width, int32_t height, const uint8_t* luminances,
-                         uint8_t* blockScratch, int32_t* matrix) {
+void binarizeEntireImageSse2(int32_t width, int32_t height, const uint8_t* luminances,
+                             uint8_t* blockScratch, int32_t* matrix) {
   binarizeEntireImageInVectors<Sse2Kernels>(width, height, luminances, blockScratch, matrix);
 }
 

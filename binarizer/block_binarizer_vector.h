@@ -30,6 +30,13 @@ static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "a little-endian target
 //     `rows` rows of 32 pixels, the word whose bit x is set when pixel x is
 //     below byte x / 8 of `thresholds`, strictly; rows `width` bytes apart,
 //     words `rowWords` apart;
+//   kTestsLeaning, and where it is true anyLeaning(above, aboveLeft, left,
+//     minimum, lowContrast): whether any block b whose bit is set in
+//     lowContrast has (above[b] + aboveLeft[b] + 2 left[b]) >> 2 above
+//     minimum[b], bytes b of the 64-bit words and of minimum[0 .. 7];
+//   kPackWords, and where it is above 1 packBelowWords(pixels, width, rows,
+//     thresholds, words, rowWords): the same for kPackWords neighbouring
+//     words of each row at once, pixel x below thresholds[x / 8];
 //   sumFiveRows(cells, stride, sums): sums[c] for c < 16, the sum of cells[c]
 //     and the four cells below it, `stride` apart;
 //   meansOfFive(sums, cells): cells[i] for i < 16, the sum of sums[i .. i + 4]
@@ -93,11 +100,30 @@ class VectorBinarizer {
           Kernels::levelEightBlocks(band + i * kBlockSize, width, eight, minimum);
       if (k == 0) continue;
       if (i == 0) lowContrast &= ~1u;
-      if (lowContrast != 0) settleLowContrast(eight, i, subWidth, minimum, lowContrast);
+      if (lowContrast == 0) continue;
+      if constexpr (Kernels::kTestsLeaning) {
+        if (!leansAtFirst(eight, i, subWidth, minimum, lowContrast)) continue;
+      }
+      settleLowContrast(eight, i, subWidth, minimum, lowContrast);
     }
     for (; i < subWidth; ++i) {
       cells[i] = blockLevel(measureBlock(band + i * kBlockSize, width), cells + i, i, k, subWidth);
     }
+  }
+
+  // Whether any low-contrast block among eight[0 .. 7] leans on its
+  // neighbours with the levels as measured: the first round of
+  // settleLowContrast, in the kernel's vectors. Most groups lean nowhere,
+  // and their measured levels are final.
+  static bool leansAtFirst(const uint8_t* eight, int32_t i, int32_t subWidth,
+                           const uint8_t* minimum, uint32_t lowContrast) {
+    uint64_t above;
+    uint64_t measured;
+    std::memcpy(&above, eight - subWidth, sizeof above);
+    std::memcpy(&measured, eight, sizeof measured);
+    const uint64_t left = (measured << 8) | (i > 0 ? eight[-1] : 0u);
+    const uint64_t aboveLeft = (above << 8) | (i > 0 ? eight[-subWidth - 1] : 0u);
+    return Kernels::anyLeaning(above, aboveLeft, left, minimum, lowContrast);
   }
 
   // The low-contrast rule for blocks i .. i + 7 of a grid row below the
@@ -160,6 +186,12 @@ class VectorBinarizer {
       uint16_t sums[kRun + kBlockWindow - 1];
       int32_t c = 0;
       for (; c + 16 <= columns; c += 16) Kernels::sumFiveRows(cells + c, subWidth, sums + c);
+      // The last columns once more with the 16 that end the run, where there
+      // are 16: only columns of this run, none of them smoothed yet.
+      if (c < columns && columns >= 16) {
+        Kernels::sumFiveRows(cells + columns - 16, subWidth, sums + columns - 16);
+        c = columns;
+      }
       for (; c < columns; ++c) {
         int32_t sum = 0;
         for (int32_t r = 0; r < kBlockWindow; ++r) sum += cells[r * subWidth + c];
@@ -167,11 +199,30 @@ class VectorBinarizer {
       }
       int32_t i = 0;
       for (; i + 16 <= run; i += 16) Kernels::meansOfFive(sums + i, cells + i);
+      // Likewise the last windows: means written twice are the same means.
+      if (i < run && run >= 16) {
+        Kernels::meansOfFive(sums + run - 16, cells + run - 16);
+        i = run;
+      }
       for (; i < run; ++i) {
         int32_t total = 0;
         for (int32_t w = 0; w < kBlockWindow; ++w) total += sums[i + w];
         cells[i] = static_cast<uint8_t>(total / (kBlockWindow * kBlockWindow));
       }
+    }
+  }
+
+  // The thresholds of `count` blocks from block column `first` on, out of
+  // the window row `cellRow`; away from the grid's edges, neighbouring cells.
+  void gatherThresholds(const uint8_t* cellRow, int32_t first, int32_t count,
+                        uint8_t* thresholds) const {
+    const int32_t firstCell = first - kBlockWindow / 2;
+    if (firstCell >= 0 && firstCell + count - 1 <= subWidth_ - kBlockWindow) {
+      std::memcpy(thresholds, cellRow + firstCell, static_cast<size_t>(count));
+      return;
+    }
+    for (int32_t g = 0; g < count; ++g) {
+      thresholds[g] = cellRow[thresholdWindowCell(first + g, subWidth_)];
     }
   }
 
@@ -190,19 +241,26 @@ class VectorBinarizer {
         grid_ + static_cast<ptrdiff_t>(thresholdWindowCell(k, subHeight_)) * subWidth;
 
     const int32_t wholeWords = width >> 5;
-    for (int32_t c = 0; c < wholeWords; ++c) {
-      // Away from the grid's edges the four blocks take four neighbouring cells.
-      const int32_t firstCell = 4 * c - kBlockWindow / 2;
-      uint32_t thresholds = 0;
-      if (firstCell >= 0 && firstCell + 3 <= subWidth - kBlockWindow) {
-        std::memcpy(&thresholds, cellRow + firstCell, sizeof thresholds);
-      } else {
-        for (int32_t g = 0; g < 4; ++g) {
-          const uint32_t t = cellRow[thresholdWindowCell(4 * c + g, subWidth)];
-          thresholds |= t << (8 * g);
+    int32_t c = 0;
+    if constexpr (Kernels::kPackWords > 1) {
+      constexpr int32_t kWords = Kernels::kPackWords;
+      for (; c + kWords <= wholeWords; c += kWords) {
+        uint8_t thresholds[4 * kWords];
+        gatherThresholds(cellRow, 4 * c, 4 * kWords, thresholds);
+        // A whole band's 8 rows as a constant, so the kernel's row loop unrolls.
+        if (rows == kBlockSize) {
+          Kernels::packBelowWords(band + 32 * c, width, kBlockSize, thresholds, bandWords + c,
+                                  rowWords);
+        } else {
+          Kernels::packBelowWords(band + 32 * c, width, rows, thresholds, bandWords + c, rowWords);
         }
       }
-      // A whole band's 8 rows as a constant, so the kernel's row loop unrolls.
+    }
+    for (; c < wholeWords; ++c) {
+      uint8_t cells[4];
+      gatherThresholds(cellRow, 4 * c, 4, cells);
+      uint32_t thresholds;
+      std::memcpy(&thresholds, cells, sizeof thresholds);
       if (rows == kBlockSize) {
         Kernels::packBelow32(band + 32 * c, width, kBlockSize, thresholds, bandWords + c, rowWords);
       } else {

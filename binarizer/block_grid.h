@@ -23,9 +23,12 @@ struct BlockMeasure {
 // One whole block at `block`, rows `width` bytes apart, pixel by pixel.
 inline BlockMeasure measureBlock(const uint8_t* block, int32_t width) {
   BlockMeasure measure = {255, 0, 0};
-  for (int32_t y = 0; y < kBlockSize; ++y, block += width) {
+  for (int32_t y = 0; y < kBlockSize; ++y) {
+    // Indexed, not stepped: a pointer stepped past the last row would point
+    // beyond the frame.
+    const uint8_t* line = block + static_cast<ptrdiff_t>(y) * width;
     for (int32_t x = 0; x < kBlockSize; ++x) {
-      const int32_t pixel = block[x];
+      const int32_t pixel = line[x];
       measure.sum += pixel;
       if (pixel < measure.minimum) measure.minimum = pixel;
       if (pixel > measure.maximum) measure.maximum = pixel;

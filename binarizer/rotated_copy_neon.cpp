@@ -1,14 +1,15 @@
-#if defined(__ARM_NEON) && !defined(__SSE2__)
+#include "common/simd.h"
+#if defined(KELBAR_SIMD_NEON) && !defined(KELBAR_SIMD_NEON64)
 #include <arm_neon.h>
 
-#include "binarizer/binarizer.h"
+#include "binarizer/rotated_copy_kernels.h"
 #include "binarizer/rotated_copy_tiles.h"
 
 namespace kelbar {
 
 namespace {
 
-// Intrinsics common to 32- and 64-bit ARM.
+// Intrinsics common to 32- and 64-bit ARM; AArch64 has a form of its own.
 struct NeonLanes {
   using Vector = uint8x16_t;
   static Vector load(const uint8_t* p) { return vld1q_u8(p); }
@@ -37,8 +38,8 @@ struct NeonLanes {
 
 }  // namespace
 
-void copyRotated(const uint8_t* source, uint8_t* dest, int32_t offset, int32_t pitch, int32_t width,
-                 int32_t height) {
+void copyRotatedNeon(const uint8_t* source, uint8_t* dest, int32_t offset, int32_t pitch,
+                     int32_t width, int32_t height) {
   copyRotatedInTiles<NeonLanes>(source, dest, offset, pitch, width, height);
 }
 

@@ -1,7 +1,8 @@
-#if defined(__SSE2__)
+#include "common/simd.h"
+#if defined(KELBAR_SIMD_SSE2)
 #include <emmintrin.h>
 
-#include "binarizer/binarizer.h"
+#include "binarizer/rotated_copy_kernels.h"
 #include "binarizer/rotated_copy_tiles.h"
 
 namespace kelbar {
@@ -35,8 +36,8 @@ struct Sse2Lanes {
 
 }  // namespace
 
-void copyRotated(const uint8_t* source, uint8_t* dest, int32_t offset, int32_t pitch, int32_t width,
-                 int32_t height) {
+void copyRotatedSse2(const uint8_t* source, uint8_t* dest, int32_t offset, int32_t pitch,
+                     int32_t width, int32_t height) {
   copyRotatedInTiles<Sse2Lanes>(source, dest, offset, pitch, width, height);
 }
 

@@ -57,8 +57,10 @@ void copyRotatedInTiles(const uint8_t* source, uint8_t* dest, int32_t offset, in
   // Four tile rows side by side take 64 neighbouring samples of each source
   // line, a whole cache line, before the copy moves on to the next lines.
   constexpr int32_t kBandRows = 4 * kRotatedTile;
-  for (int32_t band = 0; band < tiledRows; band += kBandRows) {
-    const int32_t bandEnd = band + kBandRows < tiledRows ? band + kBandRows : tiledRows;
+  for (int32_t band = 0; band < tiledRows;) {
+    // The rows left decide, since band + kBandRows passes 2^31 - 1 in the last
+    // band of a copy more than 2^31 - 64 rows high.
+    const int32_t bandEnd = tiledRows - band > kBandRows ? band + kBandRows : tiledRows;
     for (int32_t j = 0; j < tiledColumns; j += kRotatedTile) {
       for (int32_t i = band; i < bandEnd; i += kRotatedTile) {
         // Output rows i .. i + 15 take the 16 samples that end at offset - i.
@@ -68,6 +70,7 @@ void copyRotatedInTiles(const uint8_t* source, uint8_t* dest, int32_t offset, in
       }
     }
     copyRotatedRegion(source, dest, offset, pitch, width, band, bandEnd, tiledColumns, width);
+    band = bandEnd;
   }
   copyRotatedRegion(source, dest, offset, pitch, width, tiledRows, height, 0, width);
 }

@@ -1,5 +1,7 @@
 #include "common/bit_access.h"
 
+#include <cstddef>
+
 namespace kelbar {
 
 void reverseBitRow(uint8_t* bits, int32_t length) {
@@ -25,11 +27,13 @@ void getMatrixColumn(const int32_t* bits, int32_t width, int32_t height, int32_t
                      uint8_t* column) {
   if (height < 1) return;
   const int32_t rowWords = matrixRowWords(width);
-  const int32_t* word = bits + (x >> 5);
+  const int32_t wordInRow = x >> 5;
   const int32_t shift = x & 31;
   for (int32_t i = 0; i < height; ++i) {
-    column[i] = static_cast<uint8_t>((static_cast<uint32_t>(*word) >> shift) & 1u);
-    word += rowWords;
+    // Indexed, not stepped: a pointer stepped past the last row would point
+    // up to a row's length beyond the matrix.
+    const int32_t word = bits[static_cast<ptrdiff_t>(i) * rowWords + wordInRow];
+    column[i] = static_cast<uint8_t>((static_cast<uint32_t>(word) >> shift) & 1u);
   }
 }
 

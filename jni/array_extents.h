@@ -6,6 +6,8 @@
 #include <cstdint>
 
 #include "common/bit_matrix.h"
+#include "oned/upc_ean_reader.h"
+#include "qrcode/finder_pattern_finder.h"
 
 namespace kelbar {
 
@@ -65,6 +67,26 @@ inline bool rowSamplesFit(int32_t width, int32_t offset, int32_t stride, int64_t
   if (width < 1) return true;
   return stridedIndicesFit(offset, stride, width, luminancesLength) && rowLength >= width;
 }
+
+// findFinderPatterns reads the whole matrix and may write the three centres.
+inline bool finderCallFits(int32_t width, int32_t height, int64_t bitsLength,
+                           int64_t outputLength) {
+  return packedMatrixFits(width, height, bitsLength) && outputLength >= kFinderResultFloats;
+}
+
+// recordPattern reads row[firstPixel ..] and writes at least one counter; a first
+// pixel at or past the row's end is in range and measures nothing.
+inline bool runMeasureFits(int32_t firstPixel, int64_t countersLength) {
+  return firstPixel >= 0 && countersLength >= 1;
+}
+
+// patternMatchVariance reads as many counters as the pattern has widths, at least one.
+inline bool runScoreFits(int64_t countersLength, int64_t patternLength) {
+  return patternLength >= 1 && countersLength >= patternLength;
+}
+
+// decodeRow may write a whole RowDecodeResult.
+inline bool rowResultFits(int64_t outputLength) { return outputLength >= kRowDecodeResultSize; }
 
 // binarizeEntireImage reads width * height luminances, the block grid of
 // (width >> 3) x (height >> 3) bytes and writes rowWords * height matrix words.

@@ -12,7 +12,6 @@
 namespace {
 
 // Luminance is unsigned everywhere; the Java byte[] elements are signed.
-const uint8_t* unsignedBytes(const jbyte* p) { return reinterpret_cast<const uint8_t*>(p); }
 uint8_t* unsignedBytes(jbyte* p) { return reinterpret_cast<uint8_t*>(p); }
 
 }  // namespace
@@ -24,13 +23,13 @@ Java_com_quorvan_android_apps_tamsic_barcode_TamsicHybridBinarizer_nativeBinariz
     JNIEnv* env, jobject, jint width, jbyteArray luminances, jint offset, jint stride,
     jbooleanArray row) {
   kelbar::PinnedArrays pins(env);
-  const jbyte* samples = pins.pin(luminances, JNI_ABORT);
-  jboolean* out = pins.pin(row, 0);
-  if (!pins.ok() || !kelbar::rowSamplesFit(width, offset, stride, pins.length(0), pins.length(1))) {
+  const auto samples = pins.pin(luminances, JNI_ABORT);
+  const auto out = pins.pin(row, 0);
+  if (!pins.ok() || !kelbar::rowSamplesFit(width, offset, stride, samples.length, out.length)) {
     pins.refuse();
     return;
   }
-  kelbar::binarizeRow(width, unsignedBytes(samples), offset, stride, out);
+  kelbar::binarizeRow(width, unsignedBytes(samples.elements), offset, stride, out.elements);
   pins.release();
 }
 
@@ -39,15 +38,16 @@ Java_com_quorvan_android_apps_tamsic_barcode_TamsicHybridBinarizer_nativeBinariz
     JNIEnv* env, jobject, jint width, jint height, jbyteArray luminances, jbyteArray blockScratch,
     jintArray matrix) {
   kelbar::PinnedArrays pins(env);
-  const jbyte* frame = pins.pin(luminances, JNI_ABORT);
-  jbyte* grid = pins.pin(blockScratch, JNI_ABORT);
-  jint* words = pins.pin(matrix, 0);
+  const auto frame = pins.pin(luminances, JNI_ABORT);
+  const auto grid = pins.pin(blockScratch, JNI_ABORT);
+  const auto words = pins.pin(matrix, 0);
   if (!pins.ok() ||
-      !kelbar::entireImageFits(width, height, pins.length(0), pins.length(1), pins.length(2))) {
+      !kelbar::entireImageFits(width, height, frame.length, grid.length, words.length)) {
     pins.refuse();
     return;
   }
-  kelbar::binarizeEntireImage(width, height, unsignedBytes(frame), unsignedBytes(grid), words);
+  kelbar::binarizeEntireImage(width, height, unsignedBytes(frame.elements),
+                              unsignedBytes(grid.elements), words.elements);
   pins.release();
 }
 
@@ -56,14 +56,15 @@ Java_com_quorvan_android_apps_tamsic_barcode_RotatedPlanarYUVLuminanceSource_nat
     JNIEnv* env, jobject, jbyteArray source, jbyteArray dest, jint offset, jint pitch, jint width,
     jint height) {
   kelbar::PinnedArrays pins(env);
-  const jbyte* from = pins.pin(source, JNI_ABORT);
-  jbyte* to = pins.pin(dest, 0);
+  const auto from = pins.pin(source, JNI_ABORT);
+  const auto to = pins.pin(dest, 0);
   if (!pins.ok() ||
-      !kelbar::rotatedCopyFits(offset, pitch, width, height, pins.length(0), pins.length(1))) {
+      !kelbar::rotatedCopyFits(offset, pitch, width, height, from.length, to.length)) {
     pins.refuse();
     return;
   }
-  kelbar::copyRotated(unsignedBytes(from), unsignedBytes(to), offset, pitch, width, height);
+  kelbar::copyRotated(unsignedBytes(from.elements), unsignedBytes(to.elements), offset, pitch,
+                      width, height);
   pins.release();
 }
 

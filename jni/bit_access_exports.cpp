@@ -13,12 +13,12 @@ extern "C" {
 JNIEXPORT void JNICALL Java_com_quorvan_kelbar_common_BitArray_nativeReverse(JNIEnv* env, jobject,
                                                                              jbooleanArray bits) {
   kelbar::PinnedArrays pins(env);
-  jboolean* row = pins.pin(bits, 0);
+  const auto row = pins.pin(bits, 0);
   if (!pins.ok()) {
     pins.refuse();
     return;
   }
-  kelbar::reverseBitRow(row, pins.length(0));
+  kelbar::reverseBitRow(row.elements, row.length);
   pins.release();
 }
 
@@ -26,26 +26,26 @@ JNIEXPORT void JNICALL Java_com_quorvan_kelbar_common_BitArray_nativeReverse(JNI
 JNIEXPORT void JNICALL Java_com_quorvan_kelbar_common_BitMatrix_nativeGetRow(
     JNIEnv* env, jobject, jintArray bits, jint width, jint /*height*/, jint y, jbooleanArray row) {
   kelbar::PinnedArrays pins(env);
-  const jint* words = pins.pin(bits, JNI_ABORT);
-  jboolean* out = pins.pin(row, 0);
-  if (!pins.ok() || !kelbar::matrixRowFits(width, y, pins.length(0), pins.length(1))) {
+  const auto words = pins.pin(bits, JNI_ABORT);
+  const auto out = pins.pin(row, 0);
+  if (!pins.ok() || !kelbar::matrixRowFits(width, y, words.length, out.length)) {
     pins.refuse();
     return;
   }
-  kelbar::getMatrixRow(words, width, y, out);
+  kelbar::getMatrixRow(words.elements, width, y, out.elements);
   pins.release();
 }
 
 JNIEXPORT void JNICALL Java_com_quorvan_kelbar_common_BitMatrix_nativeGetColumn(
     JNIEnv* env, jobject, jintArray bits, jint width, jint height, jint x, jbooleanArray column) {
   kelbar::PinnedArrays pins(env);
-  const jint* words = pins.pin(bits, JNI_ABORT);
-  jboolean* out = pins.pin(column, 0);
-  if (!pins.ok() || !kelbar::matrixColumnFits(width, height, x, pins.length(0), pins.length(1))) {
+  const auto words = pins.pin(bits, JNI_ABORT);
+  const auto out = pins.pin(column, 0);
+  if (!pins.ok() || !kelbar::matrixColumnFits(width, height, x, words.length, out.length)) {
     pins.refuse();
     return;
   }
-  kelbar::getMatrixColumn(words, width, height, x, out);
+  kelbar::getMatrixColumn(words.elements, width, height, x, out.elements);
   pins.release();
 }
 

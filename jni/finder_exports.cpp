@@ -13,14 +13,14 @@ JNIEXPORT jboolean JNICALL Java_com_quorvan_kelbar_qrcode_detector_FinderPattern
     JNIEnv* env, jobject, jint width, jint height, jintArray bits, jboolean denseScan,
     jfloatArray output) {
   kelbar::PinnedArrays pins(env);
-  jint* words = pins.pin(bits, 0);
-  jfloat* result = pins.pin(output, 0);
-  if (!pins.ok() || !kelbar::packedMatrixFits(width, height, pins.length(0)) ||
-      pins.length(1) < kelbar::kFinderResultFloats) {
+  const auto words = pins.pin(bits, 0);
+  const auto result = pins.pin(output, 0);
+  if (!pins.ok() || !kelbar::finderCallFits(width, height, words.length, result.length)) {
     pins.refuse();
     return JNI_FALSE;
   }
-  const bool found = kelbar::findFinderPatterns(width, height, words, denseScan != 0, result);
+  const bool found =
+      kelbar::findFinderPatterns(width, height, words.elements, denseScan != 0, result.elements);
   pins.release();
   return found ? JNI_TRUE : JNI_FALSE;
 }

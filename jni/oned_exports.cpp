@@ -2,6 +2,7 @@
 // and the multi-format UPC/EAN row decoder.
 #include <jni.h>
 
+#include "jni/array_extents.h"
 #include "jni/exports.h"
 #include "jni/pinned_arrays.h"
 #include "oned/run_pattern.h"
@@ -12,15 +13,14 @@ extern "C" {
 JNIEXPORT jboolean JNICALL Java_com_quorvan_kelbar_oned_OneDReader_nativeRecordPattern(
     JNIEnv* env, jobject, jbooleanArray row, jint firstPixel, jintArray counters) {
   kelbar::PinnedArrays pins(env);
-  const jboolean* pixels = pins.pin(row, JNI_ABORT);
-  jint* runs = pins.pin(counters, 0);
-  // A negative first pixel lies outside the row; no counter means nothing to measure.
-  if (!pins.ok() || firstPixel < 0 || pins.length(1) < 1) {
+  const auto pixels = pins.pin(row, JNI_ABORT);
+  const auto runs = pins.pin(counters, 0);
+  if (!pins.ok() || !kelbar::runMeasureFits(firstPixel, runs.length)) {
     pins.refuse();
     return JNI_FALSE;
   }
   const bool measured =
-      kelbar::recordPattern(pixels, firstPixel, pins.length(0), runs, pins.length(1));
+      kelbar::recordPattern(pixels.elements, firstPixel, pixels.length, runs.elements, runs.length);
   pins.release();
   return measured ? JNI_TRUE : JNI_FALSE;
 }
@@ -29,13 +29,14 @@ JNIEXPORT jboolean JNICALL Java_com_quorvan_kelbar_oned_OneDReader_nativeRecordP
 JNIEXPORT jint JNICALL Java_com_quorvan_kelbar_oned_OneDReader_nativePatternMatchVariance(
     JNIEnv* env, jobject, jintArray counters, jintArray pattern, jint maxBarVariance) {
   kelbar::PinnedArrays pins(env);
-  const jint* runs = pins.pin(counters, JNI_ABORT);
-  jint* widths = pins.pin(pattern, 0);
-  if (!pins.ok() || pins.length(1) < 1 || pins.length(0) < pins.length(1)) {
+  const auto runs = pins.pin(counters, JNI_ABORT);
+  const auto widths = pins.pin(pattern, 0);
+  if (!pins.ok() || !kelbar::runScoreFits(runs.length, widths.length)) {
     pins.refuse();
     return kelbar::kNoMatch;
   }
-  const int32_t score = kelbar::patternMatchVariance(runs, widths, pins.length(1), maxBarVariance);
+  const int32_t score =
+      kelbar::patternMatchVariance(runs.elements, widths.elements, widths.length, maxBarVariance);
   pins.release();
   return score;
 }
@@ -45,13 +46,14 @@ JNIEXPORT jint JNICALL Java_com_quorvan_kelbar_oned_OneDReader_nativePatternMatc
 JNIEXPORT jboolean JNICALL Java_com_quorvan_kelbar_oned_MultiFormatUPCEANReader_nativeDecodeRow(
     JNIEnv* env, jobject, jbooleanArray row, jint formats, jboolean tryReverse, jintArray output) {
   kelbar::PinnedArrays pins(env);
-  jboolean* pixels = pins.pin(row, JNI_ABORT);
-  jint* result = pins.pin(output, 0);
-  if (!pins.ok() || pins.length(1) < kelbar::kRowDecodeResultSize) {
+  const auto pixels = pins.pin(row, JNI_ABORT);
+  const auto result = pins.pin(output, 0);
+  if (!pins.ok() || !kelbar::rowResultFits(result.length)) {
     pins.refuse();
     return JNI_FALSE;
   }
-  const bool found = kelbar::decodeRow(pixels, pins.length(0), formats, tryReverse != 0, result);
+  const bool found =
+      kelbar::decodeRow(pixels.elements, pixels.length, formats, tryReverse != 0, result.elements);
   pins.release();
   return found ? JNI_TRUE : JNI_FALSE;
 }

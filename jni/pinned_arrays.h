@@ -72,6 +72,14 @@ inline void releaseElements(JNIEnv* env, jarray a, void* elements, ElementKind k
   }
 }
 
+// One pinned array: its elements (null when the pin failed or was not made) and
+// its element count, taken right after the pin.
+template <typename E>
+struct Pinned {
+  E* elements = nullptr;
+  int32_t length = 0;
+};
+
 // The arrays of one call, at most three.
 class PinnedArrays {
  public:
@@ -79,31 +87,28 @@ class PinnedArrays {
   PinnedArrays(const PinnedArrays&) = delete;
   PinnedArrays& operator=(const PinnedArrays&) = delete;
 
-  // Pins `array` to be released with `mode` and returns its elements, or null when
-  // the reference is null, the pin fails, or an earlier pin of this call failed.
+  // Pins `array` to be released with `mode` and returns its elements with their
+  // count; nothing (null, 0) when the reference is null, the pin fails, or an
+  // earlier pin of this call failed.
   template <typename A>
-  typename ArrayTraits<A>::Element* pin(A array, jint mode) {
+  Pinned<typename ArrayTraits<A>::Element> pin(A array, jint mode) {
     if (failed_ || array == nullptr || count_ == kCapacity) {
       failed_ = true;
-      return nullptr;
+      return {};
     }
     jboolean isCopy = JNI_FALSE;
     auto* elements = pinElements(env_, array, &isCopy);
     if (elements == nullptr) {
       failed_ = true;
-      return nullptr;
+      return {};
     }
     Entry& e = entries_[count_++];
     e.array = array;
     e.elements = elements;
     e.kind = ArrayTraits<A>::kind;
     e.mode = mode;
-    e.length = env_->GetArrayLength(array);
-    return elements;
+    return {elements, env_->GetArrayLength(array)};
   }
-
-  // The element count of the i-th pinned array.
-  int32_t length(int i) const { return entries_[i].length; }
 
   // Every pin succeeded.
   bool ok() const { return !failed_; }
@@ -122,7 +127,6 @@ class PinnedArrays {
     void* elements;
     ElementKind kind;
     jint mode;
-    int32_t length;
   };
 
   void releaseAll(bool abort) {

@@ -22,14 +22,7 @@ bool locateGuardScalar(const uint8_t* row, int32_t rowEnd, int32_t firstPixel, b
                        const int32_t* pattern, int32_t patternLength, int32_t* range);
 
 // The public workers measure whole runs at a time where the instruction set
-// allows; the ...Scalar ones go pixel by pixel and are the definition. Both are
-// these templates over a run measurer of oned/bit_row_runs.h, instantiated for
-// BitRowPixelRuns and BitRowFastRuns.
-template <typename Runs>
-int32_t matchDigitWith(const uint8_t* row, int32_t rowEnd, int32_t firstPixel, int32_t patternCount,
-                       int32_t* range);
-template <typename Runs>
-bool locateGuardWith(const uint8_t* row, int32_t rowEnd, int32_t firstPixel, bool whiteFirst,
-                     const int32_t* pattern, int32_t patternLength, int32_t* range);
+// allows and take the exact shortcuts; the ...Scalar ones go pixel by pixel and
+// are the definition.
 
 }  // namespace kelbar

@@ -5,7 +5,7 @@
 namespace kelbar {
 
 // The score patternMatchVariance gives when the runs do not fit at all.
-constexpr int32_t kNoMatch = 2147483647;
+constexpr int32_t kNoMatch = INT32_MAX;
 
 // Measures runCount consecutive runs from firstPixel (reading pixels below
 // rowEnd only) into counters; true when all runs were measured. runCount < 1,
@@ -17,12 +17,6 @@ bool recordPattern(const uint8_t* row, int32_t firstPixel, int32_t rowEnd, int32
 // The same measurement pixel by pixel: the definition recordPattern is held to.
 bool recordPatternScalar(const uint8_t* row, int32_t firstPixel, int32_t rowEnd, int32_t* counters,
                          int32_t runCount);
-
-// The measurement over a run measurer of oned/bit_row_runs.h, instantiated for
-// BitRowPixelRuns and BitRowFastRuns.
-template <typename Runs>
-bool recordPatternWith(const uint8_t* row, int32_t firstPixel, int32_t rowEnd, int32_t* counters,
-                       int32_t runCount);
 
 // Scores counters[0 .. runCount - 1] against pattern widths in modules:
 // 0 for a perfect fit, kNoMatch when the runs do not fit. runCount < 1 and

@@ -20,11 +20,4 @@ int32_t decodeSymbol(const uint8_t* row, int32_t rowEnd, int32_t format, int32_t
 int32_t decodeSymbolScalar(const uint8_t* row, int32_t rowEnd, int32_t format, int32_t firstPixel,
                            char16_t* digits);
 
-// Both over a run measurer of oned/bit_row_runs.h, instantiated for
-// BitRowPixelRuns and BitRowFastRuns. digitsMatched, when given, receives how
-// many digits matched before the decode ended, whether it failed or not.
-template <typename Runs>
-int32_t decodeSymbolWith(const uint8_t* row, int32_t rowEnd, int32_t format, int32_t firstPixel,
-                         char16_t* digits, int32_t* digitsMatched = nullptr);
-
 }  // namespace kelbar

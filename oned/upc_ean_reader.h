@@ -31,16 +31,33 @@ constexpr int32_t symbolDigitCount(int32_t format) {
   }
 }
 
+// One pass of the decoder: finds the leftmost start guard in row[0 .. rowEnd - 1],
+// with a white quiet zone before it, behind which a wanted format decodes
+// (EAN-13 or UPC-A, then EAN-8, then UPC-E) and writes the RowDecodeResult into
+// output[0 .. 15]; output is written only on success.
+bool scanRowForSymbol(const uint8_t* row, int32_t rowEnd, int32_t formats, int32_t* output);
+
+// The same pass pixel by pixel: the definition scanRowForSymbol is held to.
+bool scanRowForSymbolScalar(const uint8_t* row, int32_t rowEnd, int32_t formats, int32_t* output);
+
 // Finds the leftmost decodable symbol of a wanted format in row[0 .. width - 1]
 // (mirrored too when tryReverse) and writes the RowDecodeResult into
 // output[0 .. 15]; output is written only on success. Digit slots beyond the
 // format's digits (11-15 after EAN-8 and UPC-E) are 0. With tryReverse and a
 // failed first pass the row is mirrored in place and left mirrored.
-// Measures whole runs at a time where the instruction set allows.
+// Measures the row's runs once, 16 pixels at a time where the instruction set
+// allows, into a list that both passes read.
 bool decodeRow(uint8_t* row, int32_t width, int32_t formats, bool tryReverse, int32_t* output);
 
 // The same decoder pixel by pixel: the definition decodeRow is held to.
 bool decodeRowScalar(uint8_t* row, int32_t width, int32_t formats, bool tryReverse,
                      int32_t* output);
+
+// What getMatrixRow (bits, width, y, row) followed by decodeRow (row, width,
+// formats, tryReverse, output) gives, read straight from the words of row y of
+// a PackedBitMatrix, which is left as it is. Needs 0 <= y and the words of
+// rows 0 .. y.
+bool decodeMatrixRow(const int32_t* bits, int32_t width, int32_t y, int32_t formats,
+                     bool tryReverse, int32_t* output);
 
 }  // namespace kelbar

@@ -17,6 +17,14 @@ struct CrossCheck {
 bool crossCheckColumn(const int32_t* bits, int32_t width, int32_t height, int32_t column,
                       int32_t startRow, int32_t maxRun, CrossCheck* walk);
 
+// The same walk as crossCheckColumn, with the same result: from the column's
+// pixels of up to kGatheredRows rows each way, read into one word each, where
+// the walk stays within them; walked pixel by pixel where it does not, and
+// where maxRun lets the runs reach past half of them.
+constexpr int32_t kGatheredRows = 16;
+bool crossCheckColumnGathered(const int32_t* bits, int32_t width, int32_t height, int32_t column,
+                              int32_t startRow, int32_t maxRun, CrossCheck* walk);
+
 // The same walk along row `row` from column `startColumn`; left takes the
 // limits of above, right those of below.
 bool crossCheckRow(const int32_t* bits, int32_t width, int32_t height, int32_t row,

@@ -26,10 +26,12 @@ bool sameCenter(const CenterCandidate& e, float cx, float cy, float size) {
   return d <= e.moduleSize || d <= 1.0f;
 }
 
-}  // namespace
+using ColumnWalk = bool (*)(const int32_t*, int32_t, int32_t, int32_t, int32_t, int32_t,
+                            CrossCheck*);
 
-bool confirmCenter(const int32_t* bits, int32_t width, int32_t height, const int32_t runs[5],
-                   int32_t patternEnd, int32_t y, CandidateTable* candidates) {
+template <ColumnWalk kWalkColumn>
+bool confirmWith(const int32_t* bits, int32_t width, int32_t height, const int32_t runs[5],
+                 int32_t patternEnd, int32_t y, CandidateTable* candidates) {
   const int32_t maxRun = runs[2];
   const int64_t patternTotal = runTotal(runs);
   if (y < 0) return false;
@@ -40,7 +42,7 @@ bool confirmCenter(const int32_t* bits, int32_t width, int32_t height, const int
   if (!truncateToIndex(cx0, &column)) return false;
 
   CrossCheck vertical;
-  if (!crossCheckColumn(bits, width, height, column, y, maxRun, &vertical)) return false;
+  if (!kWalkColumn(bits, width, height, column, y, maxRun, &vertical)) return false;
   if (!totalWithin(vertical, patternTotal, 2 * patternTotal)) return false;
   if (!proportionsMatch(vertical.counts)) return false;
   const float cy = crossCheckCentre(vertical);
@@ -69,6 +71,20 @@ bool confirmCenter(const int32_t* bits, int32_t width, int32_t height, const int
   candidates->entries[candidates->entryCount] = {cx, cy, size, 1.0f};
   candidates->entryCount += 1;
   return true;
+}
+
+}  // namespace
+
+bool confirmCenter(const int32_t* bits, int32_t width, int32_t height, const int32_t runs[5],
+                   int32_t patternEnd, int32_t y, CandidateTable* candidates) {
+  return confirmWith<crossCheckColumn>(bits, width, height, runs, patternEnd, y, candidates);
+}
+
+bool confirmCenterGathered(const int32_t* bits, int32_t width, int32_t height,
+                           const int32_t runs[5], int32_t patternEnd, int32_t y,
+                           CandidateTable* candidates) {
+  return confirmWith<crossCheckColumnGathered>(bits, width, height, runs, patternEnd, y,
+                                               candidates);
 }
 
 int compareByCountDescending(const void* a, const void* b) {

@@ -35,6 +35,12 @@ struct CandidateTable {
 bool confirmCenter(const int32_t* bits, int32_t width, int32_t height, const int32_t runs[5],
                    int32_t patternEnd, int32_t y, CandidateTable* candidates);
 
+// The same, with the column walk taken from the column's pixels gathered a
+// word at a time (crossCheckColumnGathered): the fast scan's form.
+bool confirmCenterGathered(const int32_t* bits, int32_t width, int32_t height,
+                           const int32_t runs[5], int32_t patternEnd, int32_t y,
+                           CandidateTable* candidates);
+
 // qsort comparison over two CenterCandidate records: most confirmations first.
 int compareByCountDescending(const void* a, const void* b);
 

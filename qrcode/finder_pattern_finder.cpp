@@ -3,93 +3,26 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "qrcode/change_row_scan.h"
 #include "qrcode/finder_center.h"
+#include "qrcode/finder_scan.h"
 #include "qrcode/matrix_pixel.h"
-#include "qrcode/row_runs.h"
 #include "qrcode/row_sampling.h"
 
 namespace kelbar {
 namespace {
 
-// The state of one search; nothing of it survives the call.
-struct FinderScan {
-  const int32_t* bits;
-  int32_t width;
-  int32_t height;
-  CandidateTable candidates;
-  int64_t y;  // 64-bit, so that stepping past the last row cannot overflow
-  int32_t rowStep;
-  bool skipDecided;  // the one-time row jump has been evaluated
-  bool searchDone;
-};
-
-bool isConfirmed(const CenterCandidate& c) { return c.confirmations >= 2.0f; }
-
-// The early stop: at least three confirmed centres whose module sizes agree
-// within 5 % of their sum. The average is taken over all entries.
-bool confirmedCentersConsistent(const CandidateTable& table) {
-  const int32_t n = table.entryCount;
-  if (n <= 0) return false;
-  int32_t confirmed = 0;
-  float total = 0.0f;
-  for (int32_t i = 0; i < n; ++i) {
-    if (isConfirmed(table.entries[i])) {
-      ++confirmed;
-      total += table.entries[i].moduleSize;
-    }
-  }
-  if (confirmed <= 2) return false;
-  const float average = total / static_cast<float>(n);
-  float deviation = 0.0f;
-  for (int32_t i = 0; i < n; ++i) deviation += std::fabs(table.entries[i].moduleSize - average);
-  return deviation <= total * 0.05f;
+// The first position after x whose colour differs from pixel x, or the width.
+int32_t pixelRunEnd(const int32_t* row, int32_t x, int32_t width) {
+  const bool black = isBlackPixel(row, x);
+  int32_t p = x + 1;
+  while (p < width && isBlackPixel(row, p) == black) ++p;
+  return p;
 }
 
-// The first two confirmed entries in table order, or false when there are fewer.
-bool firstTwoConfirmed(const CandidateTable& table, const CenterCandidate** first,
-                       const CenterCandidate** second) {
-  const CenterCandidate* found[2];
-  int32_t count = 0;
-  for (int32_t i = 0; i < table.entryCount && count < 2; ++i) {
-    if (isConfirmed(table.entries[i])) found[count++] = &table.entries[i];
-  }
-  if (count < 2) return false;
-  *first = found[0];
-  *second = found[1];
-  return true;
-}
-
-// The one-time row jump: half of how much further apart two confirmed centres
-// lie across than down, the difference taken in double precision.
-int64_t rowJump(const CenterCandidate& f, const CenterCandidate& s) {
-  const double d =
-      static_cast<double>(std::fabs(f.x - s.x)) - static_cast<double>(std::fabs(f.y - s.y));
-  return static_cast<int64_t>(d) >> 1;
-}
-
-// A confirmation inside a row; returns the column at which scanning resumes.
-int32_t afterInRowConfirmation(FinderScan* scan, const int32_t runs[5], int32_t x) {
-  scan->rowStep = 2;
-  if (scan->skipDecided) {
-    scan->searchDone = confirmedCentersConsistent(scan->candidates);
-    return x + 1;
-  }
-  const CenterCandidate* first;
-  const CenterCandidate* second;
-  if (!firstTwoConfirmed(scan->candidates, &first, &second)) return x + 1;
-  scan->skipDecided = true;
-  const int64_t jump = rowJump(*first, *second);
-  if (jump <= runs[2]) return x + 1;
-  // Abandon the row; with the row step of 2 the next row is y + jump - runs[2].
-  scan->y += jump - runs[2] - 2;
-  return scan->width;
-}
-
-// One row, a run at a time: Runs measures how far the colour of pixel x
-// reaches. The state machine is that of a pixel-by-pixel walk; a run of n equal
-// pixels advances it as n single pixels would.
-template <typename Runs>
-void scanRow(FinderScan* scan) {
+// One row, the definition: a pixel-by-pixel walk, taken a run at a time; a run
+// of n equal pixels advances the state machine as n single pixels would.
+void scanRowByPixels(FinderScan* scan) {
   const int32_t width = scan->width;
   const int32_t y = static_cast<int32_t>(scan->y);
   const int32_t* row = matrixRow(scan->bits, width, y);
@@ -100,7 +33,7 @@ void scanRow(FinderScan* scan) {
 
   int32_t x = 0;
   while (x < width) {
-    const int32_t end = Runs::runEnd(row, x, width);
+    const int32_t end = pixelRunEnd(row, x, width);
     const int32_t length = end - x;
     if (isBlackPixel(row, x)) {
       if (state & 1) ++state;
@@ -115,7 +48,7 @@ void scanRow(FinderScan* scan) {
       continue;
     }
     // The fifth run has just ended at column x.
-    if (!((!Runs::kScreenRatios || ratioMayMatch(runs)) && proportionsMatch(runs))) {
+    if (!proportionsMatch(runs)) {
       // Keep the last three runs; this white run is the new fourth.
       runs[0] = runs[2];
       runs[1] = runs[3];
@@ -144,12 +77,7 @@ void scanRow(FinderScan* scan) {
     }
   }
 
-  // A pattern whose last run reaches the right edge ends at the width.
-  if (proportionsMatch(runs) &&
-      confirmCenter(scan->bits, width, scan->height, runs, width, y, &scan->candidates)) {
-    scan->rowStep = runs[0];
-    if (scan->skipDecided) scan->searchDone = confirmedCentersConsistent(scan->candidates);
-  }
+  testRowEnd(scan, runs);
 }
 
 // Picks three entries: when there are more, those far from the average module
@@ -185,8 +113,25 @@ bool selectThree(CandidateTable* table, float* output) {
   return true;
 }
 
-template <typename Runs>
-bool findWith(int32_t width, int32_t height, const int32_t* bits, bool denseScan, float* output) {
+// What the scan notes of each row it measures: nothing, or, for
+// finderScanRows, the row (the first `capacity` are kept, all are counted).
+struct NoRowLog {
+  void add(int64_t) {}
+};
+
+struct RowLog {
+  int32_t* rows;
+  int32_t capacity;
+  int32_t count;
+  void add(int64_t y) {
+    if (count < capacity) rows[count] = static_cast<int32_t>(y);
+    ++count;
+  }
+};
+
+template <void (*kScanRow)(FinderScan*), typename Log>
+bool findWith(int32_t width, int32_t height, const int32_t* bits, bool denseScan, float* output,
+              Log* log) {
   const RowSampling sampling = initialRowSampling(height, denseScan);
   if (sampling.firstRow >= height) return false;
   // Without a pixel to read no centre can be found.
@@ -199,7 +144,8 @@ bool findWith(int32_t width, int32_t height, const int32_t* bits, bool denseScan
   scan.y = sampling.firstRow;
   scan.rowStep = sampling.rowStep;
   do {
-    scanRow<Runs>(&scan);
+    log->add(scan.y);
+    kScanRow(&scan);
     scan.y += scan.rowStep;
   } while (scan.y < height && !scan.searchDone);
   return selectThree(&scan.candidates, output);
@@ -209,12 +155,22 @@ bool findWith(int32_t width, int32_t height, const int32_t* bits, bool denseScan
 
 bool findFinderPatternsScalar(int32_t width, int32_t height, const int32_t* bits, bool denseScan,
                               float* output) {
-  return findWith<PixelRowRuns>(width, height, bits, denseScan, output);
+  NoRowLog none;
+  return findWith<scanRowByPixels>(width, height, bits, denseScan, output, &none);
 }
 
 bool findFinderPatterns(int32_t width, int32_t height, const int32_t* bits, bool denseScan,
                         float* output) {
-  return findWith<PackedRowRuns>(width, height, bits, denseScan, output);
+  NoRowLog none;
+  return findWith<scanRowByChanges>(width, height, bits, denseScan, output, &none);
+}
+
+int32_t finderScanRows(int32_t width, int32_t height, const int32_t* bits, bool denseScan,
+                       int32_t* rows, int32_t capacity) {
+  RowLog log = {rows, capacity, 0};
+  float output[kFinderResultFloats];
+  findWith<scanRowByChanges>(width, height, bits, denseScan, output, &log);
+  return log.count;
 }
 
 }  // namespace kelbar

@@ -17,13 +17,19 @@ constexpr int32_t kCentreConfirmations = 3;
 // Scans the matrix for finder patterns; on success writes the three selected
 // centres as {x, y, moduleSize, confirmations} into output[0 .. 11] and
 // returns true. On failure output is not written.
-// Measures the runs of each scanned row a word at a time, so that a row costs
-// in proportion to its edges.
+// Takes each scanned row's runs from the positions of its colour changes,
+// found a word at a time, so that a row costs in proportion to its edges.
 bool findFinderPatterns(int32_t width, int32_t height, const int32_t* bits, bool denseScan,
                         float* output);
 
 // The same scan, pixel by pixel: the definition findFinderPatterns is held to.
 bool findFinderPatternsScalar(int32_t width, int32_t height, const int32_t* bits, bool denseScan,
                               float* output);
+
+// The rows the scan measures, in scan order (the same for both forms): writes
+// the first `capacity` into rows[] and returns how many there are. For the
+// benchmarks, which compare the scan with measuring only those rows' runs.
+int32_t finderScanRows(int32_t width, int32_t height, const int32_t* bits, bool denseScan,
+                       int32_t* rows, int32_t capacity);
 
 }  // namespace kelbar

@@ -29,19 +29,28 @@ inline bool proportionsMatch(const int32_t runs[5]) {
          within(256 * (int64_t{runs[1]} - runs[3]));
 }
 
+// Totals from this on pass the screen unexamined: below it, every product the
+// screen forms stays under 2^24, exact in integer and float lanes alike.
+constexpr int64_t kScreenedTotalLimit = int64_t{1} << 17;
+
 // A necessary condition for proportionsMatch in integers, without the division
-// and the floats: each of its three deviations must be below one module, since
-// the tolerance, 0.7 of a module, rounds to less than one. With T the total and
-// a module 256 T / 7 truncated by less than 1, that asks 7 |runs[0] - runs[4]|
-// < T, 7 |runs[1] - runs[3]| < T, 7 runs[2] < 4 T and 1792 runs[2] > 512 T - 14.
-// All four are tested without a branch: in a busy row each is a coin toss.
+// and the floats: with T the total, the tolerance of 0.7 of a module is about a
+// tenth of T, and the centre run three modules within it. The test asks T >= 7,
+// 10 |runs[0] - runs[4]| < T, 10 |runs[1] - runs[3]| < T and
+// 23 T < 70 runs[2] < 37 T; the truncated module and the rounded tolerance keep
+// every match strictly inside these bounds for all T below kScreenedTotalLimit
+// (checked total by total in the tests), and larger totals always pass. On
+// the windows of a busy frame it passes the matches and hardly anything else.
 inline bool ratioMayMatch(const int32_t runs[5]) {
   const int64_t total = runTotal(runs);
+  if (total >= kScreenedTotalLimit) return true;
   const int64_t outer = int64_t{runs[0]} - runs[4];
   const int64_t white = int64_t{runs[1]} - runs[3];
-  const int64_t centre = runs[2];
-  return (7 * (outer < 0 ? -outer : outer) < total) & (7 * (white < 0 ? -white : white) < total) &
-         (7 * centre < 4 * total) & (1792 * centre > 512 * total - 14);
+  const int64_t centre = 70 * int64_t{runs[2]};
+  // Without a branch between the five: in a busy row each is a coin toss.
+  return (total >= 7) & (10 * (outer < 0 ? -outer : outer) < total) &
+         (10 * (white < 0 ? -white : white) < total) & (centre > 23 * total) &
+         (centre < 37 * total);
 }
 
 }  // namespace kelbar

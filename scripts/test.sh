@@ -3,9 +3,10 @@
 # entry-layer, golden, allocation, thread, JVM, shared-object, stack and end-to-end
 # tests), under AddressSanitizer and UndefinedBehaviorSanitizer, under
 # ThreadSanitizer, the fuzz targets for a bounded number of executions each,
-# cross-compiled for aarch64 and armhf under qemu-user and for 32-bit x86, and the
-# golden test once more on armhf built without NEON, so without any SIMD code.
-# Usage: scripts/test.sh [format|host|sanitize|tsan|fuzz|aarch64|armhf|i386|scalar ...]
+# cross-compiled for aarch64 and armhf under qemu-user and for 32-bit x86, the host
+# tests once more with every kernel in its scalar form (KELBAR_DISABLE_SIMD), and
+# the golden test on armhf built without NEON.
+# Usage: scripts/test.sh [format|host|sanitize|tsan|fuzz|aarch64|armhf|i386|nosimd|scalar ...]
 #        (default: all)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -14,7 +15,7 @@ cd "$root"
 
 jobs=$(nproc)
 configs=("$@")
-[ ${#configs[@]} -gt 0 ] || configs=(format host sanitize tsan fuzz aarch64 armhf i386 scalar)
+[ ${#configs[@]} -gt 0 ] || configs=(format host sanitize tsan fuzz aarch64 armhf i386 nosimd scalar)
 
 # run_config NAME [--only TARGET TEST_REGEX] CMAKE_ARGS...: configure, build (everything,
 # or one target), run the tests (all, or those matching the regex).
@@ -55,27 +56,40 @@ check_format() {
   (cd "$root" && echo "$files" | xargs clang-format --dry-run --Werror)
 }
 
+# run_cross NAME TRIPLE: the native tests built with Debian's TRIPLE toolchain.
+run_cross() {
+  run_config "$1" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/$2.cmake" -DKELBAR_BUILD_TOOLS=OFF \
+    -DKELBAR_STACK_USAGE=ON
+}
+
 mkdir -p "$root/build"
 for config in "${configs[@]}"; do
   case "$config" in
     format) check_format ;;
     host) run_config host -DKELBAR_STACK_USAGE=ON ;;
     sanitize) run_config sanitize -DKELBAR_SANITIZE=ON -DKELBAR_BUILD_TOOLS=ON ;;
-    tsan) run_config tsan --only thread_tests '^thread_tests$' -DKELBAR_THREAD_SANITIZE=ON -DKELBAR_BUILD_TOOLS=OFF ;;
-    fuzz) CC=clang CXX=clang++ run_config fuzz --only fuzzers '^fuzz_' -DKELBAR_FUZZ=ON -DKELBAR_BUILD_TOOLS=OFF ;;
-    aarch64) run_config aarch64 -DCMAKE_TOOLCHAIN_FILE="$root/cmake/aarch64-linux-gnu.cmake" -DKELBAR_BUILD_TOOLS=OFF -DKELBAR_STACK_USAGE=ON ;;
-    armhf) run_config armhf -DCMAKE_TOOLCHAIN_FILE="$root/cmake/arm-linux-gnueabihf.cmake" -DKELBAR_BUILD_TOOLS=OFF -DKELBAR_STACK_USAGE=ON ;;
+    tsan)
+      run_config tsan --only thread_tests '^thread_tests$' -DKELBAR_THREAD_SANITIZE=ON \
+        -DKELBAR_BUILD_TOOLS=OFF
+      ;;
+    fuzz)
+      CC=clang CXX=clang++ run_config fuzz --only fuzzers '^fuzz_' -DKELBAR_FUZZ=ON \
+        -DKELBAR_BUILD_TOOLS=ON
+      ;;
+    aarch64) run_cross aarch64 aarch64-linux-gnu ;;
+    armhf) run_cross armhf arm-linux-gnueabihf ;;
     i386)
       if i386_available; then
-        run_config i386 -DCMAKE_TOOLCHAIN_FILE="$root/cmake/i686-linux-gnu.cmake" -DKELBAR_BUILD_TOOLS=OFF -DKELBAR_STACK_USAGE=ON
+        run_cross i386 i686-linux-gnu
       else
         echo "=== i386: skipped (no i686-linux-gnu toolchain on an x86-64 host)"
       fi
       ;;
+    nosimd) run_config nosimd -DKELBAR_DISABLE_SIMD=ON -DKELBAR_BUILD_TOOLS=OFF ;;
     scalar)
       run_config scalar --only golden_tests '^golden_tests$' -DKELBAR_BUILD_TOOLS=OFF \
         -DCMAKE_TOOLCHAIN_FILE="$root/cmake/arm-linux-gnueabihf.cmake" \
-        -DCMAKE_CXX_FLAGS="-march=armv7-a -mfpu=vfpv3-d16 -mfloat-abi=hard"
+        -DCMAKE_CXX_FLAGS="-march=armv7-a -mfpu=vfpv3-d16 -mfloat-abi=hard -Wno-psabi"
       ;;
     *) echo "unknown configuration: $config" >&2; exit 2 ;;
   esac

@@ -1,15 +1,19 @@
-// The vector block binarizer against the pixel-by-pixel one, on random frames
-// of random sizes. Every array is exactly as long as the entry layer requires,
-// so a stray access shows under AddressSanitizer; the scratch and the matrix
-// start as sentinels, so an unwritten word or cell shows.
+// Every vector form of the block binarizer against the pixel-by-pixel one, on
+// random frames of random sizes. Every array is exactly as long as the entry
+// layer requires and ends where an inaccessible page begins, so a stray access
+// faults (and shows under AddressSanitizer before the start); the scratch and
+// the matrix start as sentinels, so an unwritten word or cell shows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <vector>
 
 #include "binarizer/binarizer.h"
 #include "common/bit_matrix.h"
+#include "guarded_bytes.h"
+#include "kernel_forms.h"
 
 namespace kelbar {
 namespace {
@@ -60,14 +64,23 @@ void expectSameBinarization(int32_t width, int32_t height, Texture texture, uint
   const size_t words = static_cast<size_t>(matrixRowWords(width)) * static_cast<size_t>(height);
 
   std::vector<uint8_t> expectedGrid(cells, 0xA5);
-  std::vector<uint8_t> actualGrid(cells, 0xA5);
   std::vector<int32_t> expectedMatrix(words, 0x5A5A5A5A);
-  std::vector<int32_t> actualMatrix(words, 0x5A5A5A5A);
   binarizeEntireImageScalar(width, height, pixels.data(), expectedGrid.data(),
                             expectedMatrix.data());
-  binarizeEntireImage(width, height, pixels.data(), actualGrid.data(), actualMatrix.data());
-  ASSERT_EQ(actualMatrix, expectedMatrix);
-  ASSERT_EQ(actualGrid, expectedGrid);
+
+  testing::GuardedBytes frame(pixels.size());
+  std::copy(pixels.begin(), pixels.end(), frame.data());
+  testing::GuardedBytes grid(cells);
+  testing::GuardedBytes matrix(words * sizeof(int32_t));
+  int32_t* matrixWords = reinterpret_cast<int32_t*>(matrix.data());
+  for (const auto& form : testing::binarizeEntireImageForms()) {
+    SCOPED_TRACE(form.name);
+    std::fill(grid.data(), grid.data() + cells, 0xA5);
+    std::fill(matrixWords, matrixWords + words, 0x5A5A5A5A);
+    form.run(width, height, frame.data(), grid.data(), matrixWords);
+    ASSERT_TRUE(std::equal(expectedMatrix.begin(), expectedMatrix.end(), matrixWords));
+    ASSERT_TRUE(std::equal(expectedGrid.begin(), expectedGrid.end(), grid.data()));
+  }
 }
 
 TEST(BlockBinarizerExactness, EdgeSizes) {
@@ -95,8 +108,10 @@ TEST(BlockBinarizerExactness, RandomFrames) {
 }
 
 TEST(BlockBinarizerExactness, CameraSizedFrame) {
+  // Large enough that the entry point asks the processor for its best form.
   expectSameBinarization(320, 240, Texture::kFlatPatches, 7);
   expectSameBinarization(322, 241, Texture::kEdges, 8);
+  expectSameBinarization(647, 129, Texture::kNoise, 9);
 }
 
 }  // namespace

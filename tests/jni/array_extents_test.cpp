@@ -64,5 +64,25 @@ TEST(ArrayExtents, FramesAndCopies) {
   EXPECT_FALSE(rowSamplesFit(3, 1, 2, 6, 2));
 }
 
+TEST(ArrayExtents, FinderAndOneDimensionalCalls) {
+  // The finder needs the matrix and twelve floats; an empty frame needs no words.
+  EXPECT_TRUE(finderCallFits(33, 4, 8, 12));
+  EXPECT_FALSE(finderCallFits(33, 4, 8, 11));
+  EXPECT_FALSE(finderCallFits(33, 4, 7, 12));
+  EXPECT_TRUE(finderCallFits(0, 4, 0, 12));
+  EXPECT_FALSE(finderCallFits(INT_MAX, INT_MAX, INT_MAX, 12));
+  // A first pixel past the row measures nothing and is in range; a negative one is not.
+  EXPECT_TRUE(runMeasureFits(0, 1));
+  EXPECT_TRUE(runMeasureFits(INT_MAX, 1));
+  EXPECT_FALSE(runMeasureFits(-1, 5));
+  EXPECT_FALSE(runMeasureFits(3, 0));
+  EXPECT_TRUE(runScoreFits(4, 4));
+  EXPECT_TRUE(runScoreFits(9, 1));
+  EXPECT_FALSE(runScoreFits(3, 4));
+  EXPECT_FALSE(runScoreFits(5, 0));
+  EXPECT_TRUE(rowResultFits(16));
+  EXPECT_FALSE(rowResultFits(15));
+}
+
 }  // namespace
 }  // namespace kelbar

@@ -86,6 +86,16 @@ jarray FakeJni::make(const std::vector<T>& values) {
   return handle;
 }
 
+jarray FakeJni::external(void* elements, size_t elementSize, jsize length) {
+  auto arr = std::make_unique<Array>();
+  arr->elementSize = elementSize;
+  arr->external = static_cast<uint8_t*>(elements);
+  arr->externalLength = length;
+  jarray handle = reinterpret_cast<jarray>(arr.get());
+  arrays_.push_back(std::move(arr));
+  return handle;
+}
+
 jbooleanArray FakeJni::booleans(std::vector<uint8_t> values) {
   return static_cast<jbooleanArray>(make(values));
 }
@@ -121,7 +131,9 @@ jsize FakeJni::lengthOf(jarray a) {
     problems_.push_back("GetArrayLength of an unknown array");
     return 0;
   }
-  return static_cast<jsize>(arrays_[i]->storage.size() / arrays_[i]->elementSize);
+  const Array& arr = *arrays_[i];
+  if (arr.external != nullptr) return arr.externalLength;
+  return static_cast<jsize>(arr.storage.size() / arr.elementSize);
 }
 
 void* FakeJni::pinArray(jarray a, jboolean* isCopy) {
@@ -134,7 +146,9 @@ void* FakeJni::pinArray(jarray a, jboolean* isCopy) {
   Array& arr = *arrays_[i];
   if (arr.failPins) return nullptr;
   OpenPin p{i, nullptr, nullptr};
-  if (pinsCopy_) {
+  if (arr.external != nullptr) {
+    p.elements = arr.external;
+  } else if (pinsCopy_) {
     const size_t n = arr.storage.size();
     p.copy.reset(new uint8_t[n + 2 * kGuard]);
     std::memset(p.copy.get(), kGuardByte, n + 2 * kGuard);
@@ -147,7 +161,7 @@ void* FakeJni::pinArray(jarray a, jboolean* isCopy) {
     // An empty array still needs a non-null element pointer.
     p.elements = arr.storage.empty() ? reinterpret_cast<uint8_t*>(&arr) : arr.storage.data();
   }
-  if (isCopy != nullptr) *isCopy = pinsCopy_ ? JNI_TRUE : JNI_FALSE;
+  if (isCopy != nullptr) *isCopy = p.copy ? JNI_TRUE : JNI_FALSE;
   open_.push_back(std::move(p));
   return open_.back().elements;
 }

@@ -38,6 +38,11 @@ class FakeJni {
   jbyteArray bytes(std::vector<uint8_t> values);
   jintArray ints(std::vector<int32_t> values);
   jfloatArray floats(std::vector<float> values);
+  // An array whose `length` elements of elementSize bytes live at `elements`, in
+  // memory the test owns (up to 2^31 - 1 elements): pins always hand out that
+  // storage, never a copy, and a release copies nothing. Its content is not in
+  // snapshot() and cannot be read through ...Of().
+  jarray external(void* elements, size_t elementSize, jsize length);
 
   // The Java side's view of an array, as it stands now.
   std::vector<uint8_t> booleansOf(jbooleanArray a) const { return contentOf<uint8_t>(a); }
@@ -74,6 +79,8 @@ class FakeJni {
   struct Array {
     size_t elementSize;
     std::vector<uint8_t> storage;  // the Java array's own elements
+    uint8_t* external = nullptr;   // or elements the test owns
+    jsize externalLength = 0;
     bool failPins = false;
   };
   struct OpenPin {

@@ -2,13 +2,17 @@
 // pixel-by-pixel definitions, on random rows of random lengths.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "common/bit_access.h"
+#include "common/bit_matrix.h"
 #include "oned/guards_and_digits.h"
-#include "oned/row_decoder.h"
+#include "oned/run_list.h"
 #include "oned/run_pattern.h"
 #include "oned/symbol_decoder.h"
 #include "oned/upc_ean_pattern_table.h"
@@ -20,6 +24,16 @@ namespace {
 
 int32_t below(std::mt19937& random, int32_t n) { return static_cast<int32_t>(random() % n); }
 
+// The digits of a random symbol, the check digit left for the generator.
+std::string randomDigits(std::mt19937& random, UpcEanSymbology symbology) {
+  std::string digits;
+  for (int32_t i = 0; i + 1 < upcEanDigitCount(symbology); ++i) {
+    digits += static_cast<char>('0' + below(random, 10));
+  }
+  if (symbology == UpcEanSymbology::kUpcE) digits[0] = static_cast<char>('0' + below(random, 2));
+  return digits;
+}
+
 // Symbols of every format at random scales and margins, some mirrored or with
 // flipped pixels; bars of random widths, from hair-thin to longer than a
 // 16-byte block; sparse specks; lengths from 0 up. Black pixels are any
@@ -29,11 +43,7 @@ std::vector<uint8_t> randomRow(std::mt19937& random) {
   const int32_t kind = below(random, 5);
   if (kind <= 1) {
     const auto symbology = static_cast<UpcEanSymbology>(below(random, 4));
-    std::string digits;
-    for (int32_t i = 0; i + 1 < upcEanDigitCount(symbology); ++i) {
-      digits += static_cast<char>('0' + below(random, 10));
-    }
-    if (symbology == UpcEanSymbology::kUpcE) digits[0] = static_cast<char>('0' + below(random, 2));
+    const std::string digits = randomDigits(random, symbology);
     UpcEanRowLayout layout;
     layout.moduleWidth = 1 + below(random, 5);
     layout.quietBefore = below(random, 40);
@@ -90,6 +100,116 @@ TEST(RowDecodingExactness, DecodeRowMatchesPixelDecoder) {
     found += scalarFound ? 1 : 0;
   }
   EXPECT_GT(found, 600);
+}
+
+// decodeRow and decodeRowScalar on one row: result, output and the row left
+// behind alike.
+void expectSameDecode(const std::vector<uint8_t>& original, int32_t formats, bool tryReverse,
+                      const std::string& what) {
+  std::vector<uint8_t> fastRow = original;
+  std::vector<uint8_t> scalarRow = original;
+  std::vector<int32_t> fast(kRowDecodeResultSize, kSentinel);
+  std::vector<int32_t> scalar(kRowDecodeResultSize, kSentinel);
+  const int32_t width = static_cast<int32_t>(original.size());
+  ASSERT_EQ(decodeRow(fastRow.data(), width, formats, tryReverse, fast.data()),
+            decodeRowScalar(scalarRow.data(), width, formats, tryReverse, scalar.data()))
+      << what;
+  ASSERT_EQ(fast, scalar) << what;
+  ASSERT_EQ(fastRow, scalarRow) << what;
+}
+
+// A symbol among more runs than the run list holds: noise of narrow runs on
+// both sides, so that the list's window ends before, inside or after the
+// symbol, forwards and on the mirrored pass.
+std::vector<uint8_t> symbolAmongManyRuns(std::mt19937& random, int32_t* symbolsDrawn) {
+  std::vector<uint8_t> row;
+  auto noise = [&](int32_t runs) {
+    for (int32_t k = 0; k < runs; ++k) {
+      row.insert(row.end(), 1 + below(random, 3), static_cast<uint8_t>(k & 1));
+    }
+  };
+  noise(below(random, 2 * kRunListCapacity));
+  row.insert(row.end(), below(random, 40), 0);
+  const auto symbology = static_cast<UpcEanSymbology>(below(random, 4));
+  const std::string digits = randomDigits(random, symbology);
+  UpcEanRowLayout layout;
+  layout.moduleWidth = 1 + below(random, 3);
+  layout.quietBefore = 10;
+  layout.quietAfter = 10;
+  const std::vector<uint8_t> symbol = drawUpcEanRow(symbology, digits, layout);
+  *symbolsDrawn += symbol.empty() ? 0 : 1;
+  row.insert(row.end(), symbol.begin(), symbol.end());
+  noise(below(random, 2 * kRunListCapacity));
+  if (random() & 1) std::reverse(row.begin(), row.end());
+  return row;
+}
+
+TEST(RowDecodingExactness, RowsOfMoreRunsThanTheListHolds) {
+  int32_t drawn = 0, found = 0;
+  for (uint32_t seed = 1; seed <= 300; ++seed) {
+    std::mt19937 random(seed);
+    const std::vector<uint8_t> row = symbolAmongManyRuns(random, &drawn);
+    expectSameDecode(row, kAllFormats, true, "seed " + std::to_string(seed));
+    std::vector<uint8_t> copy = row;
+    std::vector<int32_t> output(kRowDecodeResultSize);
+    found += decodeRowScalar(copy.data(), static_cast<int32_t>(copy.size()), kAllFormats, true,
+                             output.data());
+  }
+  EXPECT_GT(found, drawn / 2);
+}
+
+// Packs a BitRow into row y of a matrix of y + 1 rows, the bits of the other
+// rows and those past the row's width random, the row's words last in the
+// buffer so that a read past them shows under ASan.
+std::vector<int32_t> packIntoMatrix(const std::vector<uint8_t>& row, int32_t y,
+                                    std::mt19937& random) {
+  const int32_t width = static_cast<int32_t>(row.size());
+  const int32_t rowWords = matrixRowWords(width);
+  std::vector<int32_t> words(static_cast<size_t>(rowWords) * (y + 1));
+  for (int32_t& w : words) w = static_cast<int32_t>(random());
+  int32_t* packed = words.data() + static_cast<size_t>(rowWords) * y;
+  for (int32_t x = 0; x < width; ++x) {
+    const uint32_t bit = uint32_t{1} << (x & 31);
+    uint32_t word = static_cast<uint32_t>(packed[x >> 5]);
+    word = row[x] != 0 ? word | bit : word & ~bit;
+    packed[x >> 5] = static_cast<int32_t>(word);
+  }
+  return words;
+}
+
+// decodeMatrixRow against getMatrixRow and decodeRow, on the random rows and
+// on rows of more runs than the list holds.
+TEST(RowDecodingExactness, MatrixRowsDecodeAsTheirUnpackedRows) {
+  int32_t found = 0;
+  for (uint32_t seed = 1; seed <= 4000; ++seed) {
+    std::mt19937 random(seed);
+    int32_t drawn = 0;
+    const std::vector<uint8_t> row =
+        seed % 20 == 0 ? symbolAmongManyRuns(random, &drawn) : randomRow(random);
+    const int32_t width = static_cast<int32_t>(row.size());
+    const int32_t y = below(random, 3);
+    const int32_t formats = below(random, 16);
+    const bool tryReverse = random() & 1;
+    const std::vector<int32_t> matrix = packIntoMatrix(row, y, random);
+    std::vector<uint8_t> unpacked(row.size());
+    getMatrixRow(matrix.data(), width, y, unpacked.data());
+    std::vector<int32_t> expected(kRowDecodeResultSize, kSentinel);
+    std::vector<int32_t> actual(kRowDecodeResultSize, kSentinel);
+    const bool expectedFound =
+        decodeRow(unpacked.data(), width, formats, tryReverse, expected.data());
+    ASSERT_EQ(decodeMatrixRow(matrix.data(), width, y, formats, tryReverse, actual.data()),
+              expectedFound)
+        << "seed " << seed;
+    ASSERT_EQ(actual, expected) << "seed " << seed;
+    found += expectedFound ? 1 : 0;
+  }
+  EXPECT_GT(found, 400);
+  // Widths below one read nothing and find nothing.
+  std::vector<int32_t> output(kRowDecodeResultSize, kSentinel);
+  for (const int32_t width : {0, -1, INT32_MIN}) {
+    EXPECT_FALSE(decodeMatrixRow(nullptr, width, 0, kAllFormats, true, output.data()));
+  }
+  EXPECT_EQ(output, std::vector<int32_t>(kRowDecodeResultSize, kSentinel));
 }
 
 TEST(RowDecodingExactness, PrimitivesMatchPixelDefinitions) {
@@ -159,13 +279,17 @@ std::vector<uint8_t> drawRuns(const std::vector<int32_t>& runs, bool whiteFirst 
 
 // Windows in which a run deviates from its width by exactly the limit, which
 // still passes: among the set-A patterns, runs 20, 32, 20, 11 are digit 1 (2, 2, 2, 1 modules;
-// the 32 is 0.7 of a module off), and 18, 55, 52, 94, 45, 95 the UPC-E end guard.
+// the 32 is 0.7 of a module over), 120, 82, 11, 43 digit 0 (3, 2, 1, 1; the 11 is
+// 0.7 of a module under), and 18, 55, 52, 94, 45, 95 the UPC-E end guard.
 TEST(RowDecodingExactness, RunsExactlyAtTheSingleRunLimit) {
-  const std::vector<uint8_t> digit = drawRuns({20, 32, 20, 11});
-  const int32_t digitWidth = static_cast<int32_t>(digit.size());
   int32_t range[2];
-  EXPECT_EQ(matchDigit(digit.data(), digitWidth, 0, kSetADigitPatternCount, range), 1);
-  EXPECT_EQ(matchDigitScalar(digit.data(), digitWidth, 0, kSetADigitPatternCount, range), 1);
+  for (const auto& [runs, digit] :
+       {std::pair<std::vector<int32_t>, int32_t>{{20, 32, 20, 11}, 1}, {{120, 82, 11, 43}, 0}}) {
+    const std::vector<uint8_t> row = drawRuns(runs);
+    const int32_t width = static_cast<int32_t>(row.size());
+    EXPECT_EQ(matchDigit(row.data(), width, 0, kSetADigitPatternCount, range), digit);
+    EXPECT_EQ(matchDigitScalar(row.data(), width, 0, kSetADigitPatternCount, range), digit);
+  }
 
   const std::vector<uint8_t> guard = drawRuns({18, 55, 52, 94, 45, 95}, true);
   const int32_t guardWidth = static_cast<int32_t>(guard.size());
@@ -173,6 +297,26 @@ TEST(RowDecodingExactness, RunsExactlyAtTheSingleRunLimit) {
                           kUpcEEndGuardLength, range));
   EXPECT_TRUE(locateGuardScalar(guard.data(), guardWidth, 0, true,
                                 upcEanPatternTable + kUpcEEndGuard, kUpcEEndGuardLength, range));
+}
+
+// Digits of millions of pixels, on both sides of 2^22 pixels in all, where
+// the digit screen leaves its 32-bit lanes.
+TEST(RowDecodingExactness, DigitsOfMillionsOfPixels) {
+  const int32_t m = 599186;  // 7 m = 2^22 - 2
+  for (const std::vector<int32_t>& runs : {std::vector<int32_t>{3 * m, 2 * m, m, m + 1},
+                                           {3 * m, 2 * m, m, m + 2},
+                                           {3 * m + 5, 2 * m - 300000, m + 200000, m + 100000},
+                                           {m, m, 2 * m, 3 * m + 9}}) {
+    const std::vector<uint8_t> row = drawRuns(runs);
+    const int32_t width = static_cast<int32_t>(row.size());
+    int32_t fastRange[2] = {kSentinel, kSentinel};
+    int32_t scalarRange[2] = {kSentinel, kSentinel};
+    const int32_t digit =
+        matchDigitScalar(row.data(), width, 0, kAllDigitPatternCount, scalarRange);
+    EXPECT_EQ(matchDigit(row.data(), width, 0, kAllDigitPatternCount, fastRange), digit);
+    EXPECT_EQ(fastRange[1], scalarRange[1]);
+    EXPECT_GE(digit, 0);
+  }
 }
 
 // Every window of short runs: four runs of 1 to 12 pixels as a digit, three of

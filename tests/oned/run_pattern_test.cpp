@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
@@ -149,8 +150,10 @@ TEST(PatternMatchVariance, HugeScoresStopAtTheNoMatchValue) {
   }
 }
 
-// The 32-bit definition, for inputs on which it does not overflow.
-int32_t reference32(const Counters& c, const Counters& p, int32_t maxBarVariance) {
+// The 32-bit definition, for inputs on which it does not overflow; without
+// pairs, the same-colour test is left out.
+int32_t reference32(const Counters& c, const Counters& p, int32_t maxBarVariance,
+                    bool pairs = true) {
   const int32_t n = static_cast<int32_t>(p.size());
   int32_t total = 0, modules = 0;
   for (int32_t k = 0; k < n; ++k) {
@@ -160,7 +163,7 @@ int32_t reference32(const Counters& c, const Counters& p, int32_t maxBarVariance
   if (total < modules) return kNoMatch;
   const int32_t unit = (total << 8) / modules;
   const int32_t pairThreshold = (3 * unit) >> 2;
-  for (int32_t i = 0; i < n; ++i) {
+  for (int32_t i = 0; pairs && i < n; ++i) {
     for (int32_t j = i + 2; j < n; j += 2) {
       if (p[i] == p[j] && std::abs(c[i] - c[j]) * 256 >= pairThreshold) return kNoMatch;
     }
@@ -202,6 +205,63 @@ TEST(PatternMatchVariance, AgreesWithThe32BitFormulaInItsRange) {
     }
     EXPECT_GT(matches, 1000) << "seed " << seed;
   }
+}
+
+// Long patterns, whose same-colour test goes by the least and greatest run of
+// each colour and width: widths of a few modules, now and then widths on both
+// sides of the table's end (32) and below 1, runs near their widths so that the
+// pair test decides often.
+TEST(PatternMatchVariance, LongPatternsAgreeWithEveryPairCompared) {
+  std::mt19937 random(11);
+  int32_t decidedByPairs = 0, matches = 0;
+  for (int trial = 0; trial < 2000; ++trial) {
+    const int32_t n = 9 + static_cast<int32_t>(random() % 300);
+    Counters c(n), p(n);
+    const int32_t size = 4 + static_cast<int32_t>(random() % 5);
+    const int32_t spread = size * 2 / 5 + static_cast<int32_t>(random() % (size / 4 + 1));
+    int32_t modules = 0;
+    for (int32_t k = 0; k < n; ++k) {
+      const uint32_t kind = random() % 40;
+      p[k] = kind == 0   ? 28 + static_cast<int32_t>(random() % 10)
+             : kind == 1 ? -static_cast<int32_t>(random() % 2)
+                         : 1 + static_cast<int32_t>(random() % 4);
+      c[k] = std::max(0, p[k] * size + static_cast<int32_t>(random() % (2 * spread + 1)) - spread);
+      modules += p[k];
+    }
+    const int32_t mbv = 180 + static_cast<int32_t>(random() % 76);
+    const int32_t expected = reference32(c, p, mbv);
+    ASSERT_EQ(score(c, p, mbv), expected) << "trial " << trial;
+    decidedByPairs += expected != reference32(c, p, mbv, false);
+    matches += expected != kNoMatch;
+  }
+  EXPECT_GT(decidedByPairs, 150);
+  EXPECT_GT(matches, 100);
+}
+
+// Ten runs of one module: the same-colour pair that breaks the test is neither
+// the first run of its colour nor next to it (a module of 10 pixels: runs
+// differing by 7.5 or more do not match).
+TEST(PatternMatchVariance, LongPatternsFindTheirWidestPairAnywhere) {
+  const Counters ones(10, 1);
+  EXPECT_EQ(score({10, 10, 6, 10, 14, 10, 10, 10, 10, 10}, ones, kMax), kNoMatch);
+  EXPECT_EQ(score({10, 10, 14, 10, 6, 10, 10, 10, 10, 10}, ones, kMax), kNoMatch);
+  EXPECT_EQ(score({10, 10, 10, 7, 10, 13, 10, 10, 10, 10}, ones, kMax), 15);
+}
+
+// 2^20 runs of one pixel against 2^20 widths of one module: one pass, not a
+// comparison of every pair; one run of two pixels breaks the pair test.
+TEST(PatternMatchVariance, MillionRunPatternsCostOnePass) {
+  const size_t n = size_t{1} << 20;
+  Counters counters(n, 1);
+  const Counters pattern(n, 1);
+  EXPECT_EQ(score(counters, pattern, 179), 0);
+  counters[n - 3] = 2;  // a deviation any tolerance of 256 or more lets through
+  EXPECT_EQ(score(counters, pattern, kMax), kNoMatch);
+  // Widths outside the table: one pass per distinct width.
+  Counters wide(n, 100);
+  EXPECT_EQ(score(wide, Counters(n, 100), 179), 0);
+  wide[5] = 175;  // 75 pixels over a module of 100 (the unit truncated): three quarters
+  EXPECT_EQ(score(wide, Counters(n, 100), kMax), kNoMatch);
 }
 
 }  // namespace

@@ -180,5 +180,43 @@ TEST(FindFinderPatterns, WideFrameFarColumns) {
   EXPECT_EQ(output, (Output{x1, 12, 2, 2, x2, 12, 2, 2, x1, 31, 2, 2}));
 }
 
+// The rows in order: a blank frame keeps the initial sampling to its last row;
+// in the dense scan of the tall frame above, the confirmation in row 14 sets
+// the row step to 2 for the rest of the frame.
+TEST(FinderScanRows, RowsInScanOrder) {
+  const auto expected = [](std::initializer_list<std::array<int32_t, 3>> stretches) {
+    std::vector<int32_t> rows;
+    for (const auto& s : stretches) {
+      for (int32_t y = s[0]; y < s[1]; y += s[2]) rows.push_back(y);
+    }
+    return rows;
+  };
+  const FinderFrame blank(100, 304);
+  const FinderFrame tall = frameWith(100, 304, {{1, 10, 10}, {1, 70, 10}, {1, 10, 70}});
+  const struct {
+    const FinderFrame* frame;
+    bool denseScan;
+    std::vector<int32_t> rows;
+  } cases[] = {
+      {&blank, false, expected({{3, 304, 4}})},
+      {&blank, true, expected({{2, 304, 3}})},
+      {&tall, true, expected({{2, 15, 3}, {16, 304, 2}})},
+  };
+  for (const auto& c : cases) {
+    const FinderFrame& f = *c.frame;
+    const int32_t n = finderScanRows(f.width(), f.height(), f.bits(), c.denseScan, nullptr, 0);
+    ASSERT_EQ(n, static_cast<int32_t>(c.rows.size()));
+    std::vector<int32_t> rows(n + 1, -1);
+    EXPECT_EQ(finderScanRows(f.width(), f.height(), f.bits(), c.denseScan, rows.data(), n), n);
+    EXPECT_EQ(rows.back(), -1);
+    rows.pop_back();
+    EXPECT_EQ(rows, c.rows);
+    // A short array takes the first rows; the count is still of all of them.
+    std::vector<int32_t> first(3, -1);
+    EXPECT_EQ(finderScanRows(f.width(), f.height(), f.bits(), c.denseScan, first.data(), 2), n);
+    EXPECT_EQ(first, (std::vector<int32_t>{c.rows[0], c.rows[1], -1}));
+  }
+}
+
 }  // namespace
 }  // namespace kelbar

@@ -1,9 +1,13 @@
 #pragma once
 // An 8-bit grey frame as the camera hands it to the library: one byte per pixel,
-// rows one after another with no gap.
+// rows one after another with no gap; and the picture files it is read from
+// and written to.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "tools/scan/picture_limits.h"
 
 namespace kelbar::tools {
 
@@ -21,12 +25,21 @@ struct RgbImage {
   std::vector<uint8_t> pixels;  // 3 bytes per pixel
 };
 
-// Reads a PNG, JPEG or PGM file (any other format stb reads too) and reduces it
-// to grey. On failure returns false and says why in `error`.
-bool loadGreyImage(const std::string& path, GreyImage& image, std::string& error);
+// Reads a PNG, JPEG or PGM/PPM file, or standard input when path is "-", and
+// reduces it to grey (luma.h tells how). Any other format, a header of more
+// than maxPixels pixels or of a zero side, and damaged or truncated data are
+// refused before any pixel is scanned: false, with the reason in error.
+bool loadGreyImage(const std::string& path, GreyImage& image, std::string& error,
+                   int64_t maxPixels = kDefaultMaxPixels);
 
-bool writeGreyPng(const std::string& path, const GreyImage& image);
-bool writeGreyJpeg(const std::string& path, const GreyImage& image, int quality);
-bool writeRgbPng(const std::string& path, const RgbImage& image);
+// The same from a picture file's bytes in memory.
+bool decodeGreyImage(const uint8_t* data, size_t size, GreyImage& image, std::string& error,
+                     int64_t maxPixels = kDefaultMaxPixels);
+
+// Each writes the whole file or says why not in error (when given).
+bool writeGreyPng(const std::string& path, const GreyImage& image, std::string* error = nullptr);
+bool writeGreyJpeg(const std::string& path, const GreyImage& image, int quality,
+                   std::string* error = nullptr);
+bool writeRgbPng(const std::string& path, const RgbImage& image, std::string* error = nullptr);
 
 }  // namespace kelbar::tools

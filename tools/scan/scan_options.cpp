@@ -1,6 +1,8 @@
 #include "tools/scan/scan_options.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <sstream>
 
 #include "oned/upc_ean_reader.h"
@@ -65,25 +67,35 @@ bool parseInt(const std::string& text, int32_t low, int32_t high, int32_t* value
   return true;
 }
 
-bool parseFormats(const std::string& list, ScanOptions& options) {
+struct NamedFormat {
+  const char* name;
+  int32_t mask;
+};
+constexpr NamedFormat kFormatNames[] = {
+    {"ean13", kFormatEan13}, {"upca", kFormatUpcA}, {"ean8", kFormatEan8}, {"upce", kFormatUpcE}};
+
+// Empty entries (a comma at either end, two in a row) are passed over; an
+// unknown entry is named in error.
+bool parseFormats(const std::string& list, ScanOptions& options, std::string& error) {
   options.formats = 0;
   options.qr = false;
   std::stringstream stream(list);
   std::string name;
   while (std::getline(stream, name, ',')) {
-    if (name == "ean13")
-      options.formats |= kFormatEan13;
-    else if (name == "upca")
-      options.formats |= kFormatUpcA;
-    else if (name == "ean8")
-      options.formats |= kFormatEan8;
-    else if (name == "upce")
-      options.formats |= kFormatUpcE;
-    else if (name == "qr")
+    if (name.empty()) continue;
+    if (name == "qr") {
       options.qr = true;
-    else
+      continue;
+    }
+    const auto* known = std::find_if(std::begin(kFormatNames), std::end(kFormatNames),
+                                     [&](const NamedFormat& f) { return name == f.name; });
+    if (known == std::end(kFormatNames)) {
+      error = "--formats: unknown format \"" + name + "\" (known: ean13, upca, ean8, upce, qr)";
       return false;
+    }
+    options.formats |= known->mask;
   }
+  if (options.formats == 0 && !options.qr) error = "--formats lists no format";
   return options.formats != 0 || options.qr;
 }
 
@@ -116,7 +128,8 @@ OptionParse parseScanOption(int argc, char** argv, int& i, ScanOptions& options,
     return OptionParse::kBad;
   };
   if (arg == "--formats") {
-    if (!takeValue() || !parseFormats(value, options)) return bad("bad --formats list");
+    if (!takeValue()) return bad("--formats needs a list");
+    if (!parseFormats(value, options, error)) return OptionParse::kBad;
   } else if (arg == "--first") {
     options.first = true;
   } else if (arg == "--directions") {

@@ -13,7 +13,7 @@ packages=(
   # sanitizers and fuzzing
   clang libclang-rt-14-dev libfuzzer-14-dev
   # the scanner, its samples and its yardstick
-  libstb-dev zint qrencode imagemagick libzbar-dev
+  libstb-dev zint qrencode imagemagick libzbar-dev zbar-tools
   # benchmark peers
   libyuv-dev libopencv-core-dev libopencv-imgproc-dev
 )

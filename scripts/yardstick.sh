@@ -15,9 +15,9 @@ for tool in "$build/tools/kelbar-corpus" "$build/tools/kelbar-yardstick"; do
 done
 command -v zbarimg > /dev/null || { echo "yardstick.sh: zbarimg not found (zbar-tools)" >&2; exit 1; }
 
-bash "$root/scripts/make-corpus.sh" "$corpus" "$build/tools/kelbar-corpus"
 commit=$(git -C "$root" rev-parse --short HEAD)
 git -C "$root" diff --quiet HEAD -- || commit="$commit with uncommitted changes"
+bash "$root/scripts/make-corpus.sh" "$corpus" "$build/tools/kelbar-corpus"
 model=$(lscpu | sed -n 's/^Model name: *//p' | head -1)
 cpus=$(lscpu | sed -n 's/^CPU(s): *//p' | head -1)
 type=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build/CMakeCache.txt")
@@ -25,7 +25,7 @@ load=$(cut -d' ' -f1-3 /proc/loadavg)
 tables=$(mktemp)
 trap 'rm -f "$tables"' EXIT
 "$build/tools/kelbar-yardstick" "$corpus" --repeat "$repeat" --zbarimg \
-  --plot "$root/docs/yardstick.png" > "$tables" 2> /dev/null
+  --plot "$root/docs/yardstick.png" > "$tables" 2> /dev/null  # ZBar's own warnings
 
 {
   echo "# Yardstick: kelbar-scan against ZBar"

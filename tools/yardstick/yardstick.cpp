@@ -371,9 +371,9 @@ PlotPanel ratePanel(const Classes& classes, const char* group, const char* title
 // Each effort's per-frame time ratios, sorted, against the share of frames.
 PlotPanel timePanel(const Classes& classes) {
   PlotPanel p;
-  p.title = "Time per frame against ZBar's";
+  p.title = "Time against ZBar's";
   p.xLabel = "share of frames, %";
-  p.yLabel = "our time / ZBar's (above 1 drawn at 1)";
+  p.yLabel = "ours / ZBar's, per frame (above 1 drawn at 1)";
   p.xMax = 100;
   p.yMax = 1;
   p.xTicks = {0, 25, 50, 75, 100};
@@ -533,7 +533,7 @@ int main(int argc, char** argv) {
       std::cerr << "kelbar-yardstick: cannot write " << plotFile << "\n";
       return 2;
     }
-    std::printf("\nPlot written to %s\n", plotFile.c_str());
+    std::cerr << "kelbar-yardstick: plot written to " << plotFile << "\n";
   }
   return 0;
 }

@@ -220,7 +220,9 @@ ZbarLines linesOfWholePath(const LabelledFrame& frame) {
   ZbarLines lines;
   lines.all = false;
   for (const tools::ScannedLine& line : scanner.scan(greyImages({frame})[0]).lines) {
-    ++(line.pass.rotated ? lines.columns : lines.rows);
+    // A line nearer the horizontal counts as a row, else as a column.
+    const bool row = std::abs(line.to.x - line.from.x) >= std::abs(line.to.y - line.from.y);
+    ++(row ? lines.rows : lines.columns);
   }
   return lines;
 }
@@ -251,7 +253,7 @@ void registerUprightPathBenchmarks(FrameSize size) {
     const std::string on = "/" + std::string(linearFramesName(which)) + "/" + sizeName(size);
     ZbarLines sameRows;
     sameRows.all = false;
-    sameRows.rows = linearPathOptions().rows;
+    sameRows.rows = size.height / linearPathOptions().lineSpacing;
     benchmark::RegisterBenchmark(("linearFramePath" + on).c_str(), scanWithPath, size, which,
                                  false);
     benchmark::RegisterBenchmark(("zbarScanImage" + on).c_str(), scanWithZbar, size, which,

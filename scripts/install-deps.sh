@@ -13,8 +13,8 @@ packages=(
   # sanitizers and fuzzing
   clang libclang-rt-14-dev libfuzzer-14-dev
   # the scanner, its samples and its yardstick
-  libpng-dev libjpeg62-turbo-dev zint qrencode imagemagick libzbar-dev
-  # the yardstick plot's font (stb_easy_font)
+  libpng-dev libjpeg62-turbo-dev zint qrencode imagemagick libzbar-dev zbar-tools
+  # the overlays' and the yardstick plot's font (stb_easy_font)
   libstb-dev
   # benchmark peers
   libyuv-dev libopencv-core-dev libopencv-imgproc-dev

@@ -12,7 +12,7 @@ char eanCheckDigit(const std::string& data) {
   return static_cast<char>('0' + (10 - sum % 10) % 10);
 }
 
-char upcECheckDigit(const std::string& data) {
+std::string upcEToUpcA(const std::string& data) {
   const std::string d = data.substr(1);  // the six digits after the number system
   std::string upcA = data.substr(0, 1);
   switch (d[5]) {
@@ -23,7 +23,9 @@ char upcECheckDigit(const std::string& data) {
     case '4': upcA += d.substr(0, 4) + "00000" + d[4]; break;
     default: upcA += d.substr(0, 5) + "0000" + d[5]; break;
   }
-  return eanCheckDigit(upcA);
+  return upcA;
 }
+
+char upcECheckDigit(const std::string& data) { return eanCheckDigit(upcEToUpcA(data)); }
 
 }  // namespace kelbar::tools

@@ -1,8 +1,10 @@
 // kelbar-corpus-check CORPUS [scan options]: scans every labelled frame of the
-// corpus and holds the scanner to three promises: every clean 1D frame decodes
-// to its exact digits, every clean QR frame yields three finder centres within
-// one module of the true ones, and no frame at all is misread.
-// "Clean" covers the undegraded classes: upright, turned a quarter turn, mirrored.
+// corpus, prints by class the symbols, reads, misses, imprecise reads and
+// misreads, and holds the scanner to its promises: no frame of any class is
+// misread (no symbol reported that the frame does not hold), and each class
+// reads at least its share of symbols in the table below; the clean classes
+// (upright, turned a quarter turn, mirrored) read every 1D symbol exactly and
+// find every QR symbol's three finder centres within one module.
 #include <cstdio>
 #include <iostream>
 #include <map>
@@ -17,13 +19,28 @@ namespace {
 
 using namespace kelbar::tools;
 
-struct ClassCount {
-  int frames = 0, reads = 0, misreads = 0, imprecise = 0;
+// The least share of its symbols each class must read. A class not listed
+// promises no reads, only no misread.
+struct Promise {
+  const char* group;
+  double reads;
+};
+constexpr Promise kPromises[] = {
+    {"clean", 1.0},
+    {"quarter-turn", 1.0},
+    {"mirrored", 1.0},
 };
 
-bool isClean(const std::string& group) {
-  return group == "clean" || group == "quarter-turn" || group == "mirrored";
+double promisedReads(const std::string& group) {
+  for (const Promise& p : kPromises) {
+    if (group == p.group) return p.reads;
+  }
+  return 0;
 }
+
+struct ClassCount {
+  int frames = 0, symbols = 0, reads = 0, misses = 0, imprecise = 0, misreads = 0;
+};
 
 }  // namespace
 
@@ -40,12 +57,12 @@ int main(int argc, char** argv) {
     if (parsed == OptionParse::kNotScanOption) dir = argv[i];
   }
   if (dir.empty()) {
-    std::cerr << "usage: kelbar-corpus-check CORPUS [scan options]\n" << kScanOptionsHelp;
+    std::cerr << "usage: kelbar-corpus-check CORPUS [scan options]\n" << scanOptionsHelp();
     return 2;
   }
-  std::vector<Label> labels;
+  std::vector<FrameLabel> frames;
   std::string error;
-  if (!loadLabels(dir + "/labels.tsv", labels, error) || labels.empty()) {
+  if (!loadLabels(dir + "/labels.tsv", frames, error) || frames.empty()) {
     std::cerr << "kelbar-corpus-check: " << (error.empty() ? "no labels" : error) << "\n";
     return 2;
   }
@@ -53,37 +70,56 @@ int main(int argc, char** argv) {
   FrameScanner scanner(options);
   std::map<std::string, ClassCount> counts;
   std::vector<std::string> failures;
-  for (const Label& label : labels) {
+  for (const FrameLabel& label : frames) {
     GreyImage frame;
     if (!loadGreyImage(dir + "/" + label.file, frame, error)) {
       failures.push_back(label.file + ": cannot read: " + error);
       continue;
     }
-    const FrameScan scan = scanner.scan(frame);
-    std::string why;
-    const Verdict verdict = judgeScan(label, scan, &why);
+    const FrameVerdict verdict = judgeScan(label, scanner.scan(frame));
     ClassCount& c = counts[label.group];
     ++c.frames;
-    c.reads += verdict == Verdict::kRead;
-    c.misreads += verdict == Verdict::kMisread;
-    c.imprecise += verdict == Verdict::kImprecise;
-    if (verdict == Verdict::kMisread) {
-      failures.push_back(label.file + ": misread: " + why + " (" + label.group + ")");
-    } else if (isClean(label.group) && label.kind != SymbolKind::kNone &&
-               verdict != Verdict::kRead) {
-      failures.push_back(
-          label.file +
-          ": clean frame not read: " + (label.kind == SymbolKind::kQr ? "QR centres" : label.text) +
-          (verdict == Verdict::kImprecise ? " (centres off by more than a module)" : ""));
+    c.symbols += static_cast<int>(label.symbols.size());
+    c.reads += verdict.count(Outcome::kRead);
+    c.misses += verdict.count(Outcome::kMissed);
+    c.imprecise += verdict.count(Outcome::kImprecise);
+    c.misreads += static_cast<int>(verdict.misreads.size());
+    for (const std::string& m : verdict.misreads)
+      failures.push_back(label.file + ": misread: " + m + " (" + label.group + ")");
+    if (promisedReads(label.group) < 1) continue;
+    for (size_t k = 0; k < label.symbols.size(); ++k) {
+      if (verdict.symbols[k] == Outcome::kRead) continue;
+      failures.push_back(label.file + ": not read: " + describe(label.symbols[k]) +
+                         (verdict.symbols[k] == Outcome::kImprecise
+                              ? (label.symbols[k].qr ? " (centres off by more than a module)"
+                                                     : " (read off the symbol)")
+                              : ""));
     }
   }
 
-  std::printf("%-14s %7s %6s %9s %10s\n", "class", "frames", "reads", "misreads", "imprecise");
+  std::printf("%-18s %6s %7s %6s %6s %9s %8s %8s\n", "class", "frames", "symbols", "reads",
+              "misses", "imprecise", "misreads", "promised");
+  ClassCount all;
   for (const auto& [group, c] : counts) {
-    std::printf("%-14s %7d %6d %9d %10d\n", group.c_str(), c.frames, c.reads, c.misreads,
-                c.imprecise);
+    const double promise = promisedReads(group);
+    std::printf("%-18s %6d %7d %6d %6d %9d %8d %7.0f%%\n", group.c_str(), c.frames, c.symbols,
+                c.reads, c.misses, c.imprecise, c.misreads, 100 * promise);
+    if (promise > 0 && promise < 1 && c.reads < promise * c.symbols) {
+      char text[160];
+      std::snprintf(text, sizeof text, "%s: %d of %d symbols read, %.0f%% promised", group.c_str(),
+                    c.reads, c.symbols, 100 * promise);
+      failures.push_back(text);
+    }
+    all.frames += c.frames;
+    all.symbols += c.symbols;
+    all.reads += c.reads;
+    all.misses += c.misses;
+    all.imprecise += c.imprecise;
+    all.misreads += c.misreads;
   }
+  std::printf("%-18s %6d %7d %6d %6d %9d %8d\n", "all", all.frames, all.symbols, all.reads,
+              all.misses, all.imprecise, all.misreads);
   for (const std::string& f : failures) std::printf("FAIL %s\n", f.c_str());
-  std::printf("%zu frames, %zu failures\n", labels.size(), failures.size());
+  std::printf("%zu frames, %zu failures\n", frames.size(), failures.size());
   return failures.empty() ? 0 : 1;
 }

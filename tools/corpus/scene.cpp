@@ -10,17 +10,19 @@ constexpr int32_t kSamples = 4;            // per pixel and axis
 constexpr float kLinearQuietModules = 12;  // label margin left and right of a 1D symbol
 constexpr float kLinearMarginModules = 4;  // above and below the bars
 constexpr float kQrQuietModules = 4;
+constexpr float kPi = 3.14159265f;
 
 // Symbol modules to frame pixels and back: centre on the label, scale, mirror,
-// turn, tilt (a projective squeeze along x), place.
+// turn, tilt (a projective squeeze along x), place in the region.
 class Projection {
  public:
-  Projection(const Camera& c, float labelU0, float labelV0, float labelU1, float labelV1)
+  Projection(const Camera& c, const float region[4], float labelU0, float labelV0, float labelU1,
+             float labelV1)
       : camera_(c),
         cu_((labelU0 + labelU1) / 2),
         cv_((labelV0 + labelV1) / 2),
-        cos_(std::cos(c.turnDegrees * 3.14159265f / 180)),
-        sin_(std::sin(c.turnDegrees * 3.14159265f / 180)) {
+        cos_(std::cos(c.turnDegrees * kPi / 180)),
+        sin_(std::sin(c.turnDegrees * kPi / 180)) {
     scale_ = c.modulePixels;
     const float us[4] = {labelU0, labelU1, labelU1, labelU0};
     const float vs[4] = {labelV0, labelV0, labelV1, labelV1};
@@ -38,13 +40,21 @@ class Projection {
         y0 = std::min(y0, y);
         y1 = std::max(y1, y);
       }
-      const float fit = std::min(0.96f * c.width / (x1 - x0), 0.96f * c.height / (y1 - y0));
+      const float fit = std::min(c.fill * region[2] / (x1 - x0), c.fill * region[3] / (y1 - y0));
       if (fit < 1 && pass < 2) {
         scale_ *= fit;
         continue;
       }
-      offsetX_ = c.width / 2.0f - (x0 + x1) / 2 + c.shiftX * (c.width - (x1 - x0)) / 2 * 0.9f;
-      offsetY_ = c.height / 2.0f - (y0 + y1) / 2 + c.shiftY * (c.height - (y1 - y0)) / 2 * 0.9f;
+      const float roomX = std::max(0.0f, region[2] - (x1 - x0)) / 2;
+      const float roomY = std::max(0.0f, region[3] - (y1 - y0)) / 2;
+      offsetX_ = region[0] + region[2] / 2 - (x0 + x1) / 2 +
+                 std::clamp(c.shiftX, -1.0f, 1.0f) * roomX * c.reach;
+      offsetY_ = region[1] + region[3] / 2 - (y0 + y1) / 2 +
+                 std::clamp(c.shiftY, -1.0f, 1.0f) * roomY * c.reach;
+      box_[0] = x0 + offsetX_ - 1;
+      box_[1] = y0 + offsetY_ - 1;
+      box_[2] = x1 + offsetX_ + 1;
+      box_[3] = y1 + offsetY_ + 1;
       break;
     }
   }
@@ -55,8 +65,9 @@ class Projection {
     *y += offsetY_;
   }
 
-  // False for a point beyond the horizon of a tilted label.
+  // False for a point outside the label's bounding box or beyond the horizon of a tilted label.
   bool toSymbol(float x, float y, float* u, float* v) const {
+    if (x < box_[0] || x > box_[2] || y < box_[1] || y > box_[3]) return false;
     x -= offsetX_;
     y -= offsetY_;
     if (1 - k_ * x < 0.1f) return false;
@@ -90,76 +101,120 @@ class Projection {
   Camera camera_;
   float cu_, cv_, cos_, sin_;
   float scale_ = 1, k_ = 0, offsetX_ = 0, offsetY_ = 0;
+  float box_[4] = {};
 };
 
-uint8_t clampGrey(float v) { return static_cast<uint8_t>(std::clamp(std::lround(v), 0L, 255L)); }
+// One label as drawn: its master, projection and extent in modules.
+struct Sheet {
+  const SymbolMaster* master;
+  Projection projection;
+  float columns, rows, quiet, margin;
+};
+
+Sheet makeSheet(const Placement& p, int32_t width, int32_t height) {
+  const SymbolMaster& m = *p.master;
+  const Camera& c = p.camera;
+  float region[4] = {c.region[0], c.region[1], c.region[2], c.region[3]};
+  if (region[2] <= 0 || region[3] <= 0) {
+    region[0] = region[1] = 0;
+    region[2] = static_cast<float>(width);
+    region[3] = static_cast<float>(height);
+  }
+  const float columns = static_cast<float>(m.columns());
+  const float rows = !m.linear          ? static_cast<float>(m.modules.size())
+                     : c.barModules > 0 ? c.barModules
+                                        : std::min(region[2], region[3]) / 3.0f / c.modulePixels;
+  const float quiet = m.linear ? kLinearQuietModules : kQrQuietModules;
+  const float margin = m.linear ? kLinearMarginModules : kQrQuietModules;
+  return {&m,      Projection(c, region, -quiet, -margin, columns + quiet, rows + margin),
+          columns, rows,
+          quiet,   margin};
+}
 
 }  // namespace
 
-GreyImage renderScene(const SymbolMaster& master, const Camera& camera, const Lighting& light,
-                      float centres[3][2], float* modulePixels) {
-  const float columns = static_cast<float>(master.columns());
-  const float rows = master.linear ? 0 : static_cast<float>(master.modules.size());
-  // A 1D symbol's bars are a third of the frame's shorter side high.
-  const float barModules =
-      master.linear ? std::min(camera.width, camera.height) / 3.0f / camera.modulePixels : 0;
-  const float symbolRows = master.linear ? barModules : rows;
-  const float quiet = master.linear ? kLinearQuietModules : kQrQuietModules;
-  const float margin = master.linear ? kLinearMarginModules : kQrQuietModules;
-  const Projection projection(camera, -quiet, -margin, columns + quiet, symbolRows + margin);
-  *modulePixels = projection.scale();
-
-  if (!master.linear) {
-    const float n = columns;
-    const float at[3][2] = {{3.5f, 3.5f}, {n - 3.5f, 3.5f}, {3.5f, n - 3.5f}};
-    for (int k = 0; k < 3; ++k)
-      projection.toFrame(at[k][0], at[k][1], &centres[k][0], &centres[k][1]);
+std::vector<DrawnSymbol> renderScene(GreyImage& frame, int32_t width, int32_t height,
+                                     const std::vector<Placement>& symbols, const Lighting& light) {
+  std::vector<Sheet> sheets;
+  std::vector<DrawnSymbol> drawn;
+  for (const Placement& p : symbols) {
+    sheets.push_back(makeSheet(p, width, height));
+    const Sheet& s = sheets.back();
+    DrawnSymbol d;
+    d.modulePixels = s.projection.scale();
+    const float corners[4][2] = {{0, 0}, {s.columns, 0}, {s.columns, s.rows}, {0, s.rows}};
+    for (int k = 0; k < 4; ++k)
+      s.projection.toFrame(corners[k][0], corners[k][1], &d.outline[k][0], &d.outline[k][1]);
+    if (!s.master->linear) {
+      const float n = s.columns;
+      const float at[3][2] = {{3.5f, 3.5f}, {n - 3.5f, 3.5f}, {3.5f, n - 3.5f}};
+      for (int k = 0; k < 3; ++k)
+        s.projection.toFrame(at[k][0], at[k][1], &d.centres[k][0], &d.centres[k][1]);
+    }
+    drawn.push_back(d);
+  }
+  const bool background = !frame.pixels.empty();
+  if (!background) {
+    frame.width = width;
+    frame.height = height;
+    frame.pixels.resize(static_cast<size_t>(width) * height);
   }
 
-  // What the scene shows at a point: 0 the table, 1 the paper label, 2 ink.
-  auto category = [&](float px, float py) -> uint8_t {
-    float u = 0, v = 0;
-    if (!projection.toSymbol(px, py, &u, &v)) return 0;
-    if (u < -quiet || u >= columns + quiet || v < -margin || v >= symbolRows + margin) return 0;
-    if (u >= 0 && u < columns && v >= 0 && v < symbolRows &&
-        master.modules[master.linear ? 0 : static_cast<size_t>(v)][static_cast<size_t>(u)]) {
-      return 2;
+  // What the scene shows at a point: 0 the table, 1 + 2k label k's paper, 2 + 2k its ink.
+  auto category = [&](float px, float py) -> int32_t {
+    for (size_t k = 0; k < sheets.size(); ++k) {
+      const Sheet& s = sheets[k];
+      float u = 0, v = 0;
+      if (!s.projection.toSymbol(px, py, &u, &v)) continue;
+      if (u < -s.quiet || u >= s.columns + s.quiet || v < -s.margin || v >= s.rows + s.margin)
+        continue;
+      const auto& modules = s.master->modules;
+      const bool ink =
+          u >= 0 && u < s.columns && v >= 0 && v < s.rows &&
+          modules[s.master->linear ? 0 : static_cast<size_t>(v)][static_cast<size_t>(u)];
+      return static_cast<int32_t>(1 + 2 * k + (ink ? 1 : 0));
     }
-    return 1;
+    return 0;
   };
-  auto shade = [&](uint8_t c, float px, float py) -> float {
-    // The table: a slow wave, so that it is not one flat grey.
-    if (c == 0) return light.table + 12 * std::sin(px / 41) * std::cos(py / 57);
-    return static_cast<float>(c == 1 ? light.paper : light.ink);
+  // The table: a slow wave, so that it is not one flat grey. Its factors at
+  // pixel centres are kept, supersamples work them out.
+  std::vector<float> waveX(static_cast<size_t>(width)), waveY(static_cast<size_t>(height));
+  if (!background) {
+    for (int32_t x = 0; x < width; ++x) waveX[static_cast<size_t>(x)] = std::sin((x + 0.5f) / 41);
+    for (int32_t y = 0; y < height; ++y) waveY[static_cast<size_t>(y)] = std::cos((y + 0.5f) / 57);
+  }
+  auto shade = [&](int32_t c, int32_t x, int32_t y, float px, float py) -> float {
+    if (c != 0) return static_cast<float>(c % 2 == 1 ? light.paper : light.ink);
+    if (background) return frame.pixels[static_cast<size_t>(y) * width + x];
+    return light.table + 12 * std::sin(px / 41) * std::cos(py / 57);
+  };
+  auto centreShade = [&](int32_t c, int32_t x, int32_t y) -> float {
+    if (c != 0 || background) return shade(c, x, y, x + 0.5f, y + 0.5f);
+    return light.table + 12 * waveX[static_cast<size_t>(x)] * waveY[static_cast<size_t>(y)];
   };
 
-  GreyImage image;
-  image.width = camera.width;
-  image.height = camera.height;
-  image.pixels.resize(static_cast<size_t>(camera.width) * camera.height);
   const float gx = std::cos(light.gradientAngle);
   const float gy = std::sin(light.gradientAngle);
-  const float reach = std::fabs(gx) * camera.width + std::fabs(gy) * camera.height;
-  const float start = std::min(0.0f, gx * camera.width) + std::min(0.0f, gy * camera.height);
+  const float reach = std::fabs(gx) * width + std::fabs(gy) * height;
+  const float start = std::min(0.0f, gx * width) + std::min(0.0f, gy * height);
   // A pixel whose four corners show the same thing is drawn from its centre;
   // only pixels on an edge are supersampled.
-  std::vector<uint8_t> upper(camera.width + 1), lower(camera.width + 1);
-  for (int32_t x = 0; x <= camera.width; ++x) upper[x] = category(static_cast<float>(x), 0);
-  for (int32_t y = 0; y < camera.height; ++y) {
-    for (int32_t x = 0; x <= camera.width; ++x)
-      lower[x] = category(static_cast<float>(x), y + 1.0f);
-    for (int32_t x = 0; x < camera.width; ++x) {
-      const uint8_t c = upper[x];
+  std::vector<int32_t> upper(width + 1), lower(width + 1);
+  for (int32_t x = 0; x <= width; ++x) upper[x] = category(static_cast<float>(x), 0);
+  for (int32_t y = 0; y < height; ++y) {
+    for (int32_t x = 0; x <= width; ++x) lower[x] = category(static_cast<float>(x), y + 1.0f);
+    for (int32_t x = 0; x < width; ++x) {
+      const int32_t c = upper[x];
       float value;
       if (upper[x + 1] == c && lower[x] == c && lower[x + 1] == c) {
-        value = shade(c, x + 0.5f, y + 0.5f);
+        value = centreShade(c, x, y);
       } else {
         float sum = 0;
         for (int32_t sy = 0; sy < kSamples; ++sy) {
           for (int32_t sx = 0; sx < kSamples; ++sx) {
             const float px = x + (sx + 0.5f) / kSamples;
             const float py = y + (sy + 0.5f) / kSamples;
-            sum += shade(category(px, py), px, py);
+            sum += shade(category(px, py), x, y, px, py);
           }
         }
         value = sum / (kSamples * kSamples);
@@ -168,11 +223,11 @@ GreyImage renderScene(const SymbolMaster& master, const Camera& camera, const Li
         const float t = (gx * x + gy * y - start) / reach;
         value *= 1 - light.gradient * t;
       }
-      image.pixels[static_cast<size_t>(y) * camera.width + x] = clampGrey(value);
+      frame.pixels[static_cast<size_t>(y) * width + x] = clampGrey(value);
     }
     upper.swap(lower);
   }
-  return image;
+  return drawn;
 }
 
 void gaussianBlur(GreyImage& image, float sigma) {
@@ -184,20 +239,28 @@ void gaussianBlur(GreyImage& image, float sigma) {
     total += kernel[i + radius] = std::exp(-0.5f * i * i / (sigma * sigma));
   for (float& k : kernel) k /= total;
   const int32_t w = image.width, h = image.height;
+  // Beyond the edges the edge pixels repeat: each row is copied with `radius`
+  // repeats on either side, and the rows above and below are the edge rows.
   std::vector<float> across(image.pixels.size());
+  std::vector<float> padded(static_cast<size_t>(w + 2 * radius));
   for (int32_t y = 0; y < h; ++y) {
+    for (int32_t x = -radius; x < w + radius; ++x)
+      padded[static_cast<size_t>(x + radius)] = image.at(std::clamp(x, 0, w - 1), y);
     for (int32_t x = 0; x < w; ++x) {
+      const float* p = &padded[static_cast<size_t>(x)];
       float s = 0;
-      for (int32_t i = -radius; i <= radius; ++i)
-        s += kernel[i + radius] * image.at(std::clamp(x + i, 0, w - 1), y);
+      for (int32_t i = 0; i <= 2 * radius; ++i) s += kernel[i] * p[i];
       across[static_cast<size_t>(y) * w + x] = s;
     }
   }
+  std::vector<const float*> rows(static_cast<size_t>(2 * radius + 1));
   for (int32_t y = 0; y < h; ++y) {
+    for (int32_t i = -radius; i <= radius; ++i)
+      rows[static_cast<size_t>(i + radius)] =
+          &across[static_cast<size_t>(std::clamp(y + i, 0, h - 1)) * w];
     for (int32_t x = 0; x < w; ++x) {
       float s = 0;
-      for (int32_t i = -radius; i <= radius; ++i)
-        s += kernel[i + radius] * across[static_cast<size_t>(std::clamp(y + i, 0, h - 1)) * w + x];
+      for (int32_t i = 0; i <= 2 * radius; ++i) s += kernel[i] * rows[static_cast<size_t>(i)][x];
       image.pixels[static_cast<size_t>(y) * w + x] = clampGrey(s);
     }
   }
@@ -206,50 +269,6 @@ void gaussianBlur(GreyImage& image, float sigma) {
 void addNoise(GreyImage& image, float sigma, std::mt19937& random) {
   std::normal_distribution<float> noise(0, sigma);
   for (uint8_t& p : image.pixels) p = clampGrey(p + noise(random));
-}
-
-GreyImage renderEmpty(int32_t width, int32_t height, int32_t kind, float level,
-                      std::mt19937& random) {
-  GreyImage image;
-  image.width = width;
-  image.height = height;
-  image.pixels.assign(static_cast<size_t>(width) * height, 128);
-  if (kind == 0) {
-    addNoise(image, level, random);
-  } else if (kind == 1) {
-    // Smooth blobs: noise blurred to `level` pixels, then spread over most of the range.
-    addNoise(image, 60, random);
-    gaussianBlur(image, level);
-    int32_t low = 255, high = 0;
-    for (uint8_t p : image.pixels) {
-      low = std::min<int32_t>(low, p);
-      high = std::max<int32_t>(high, p);
-    }
-    for (uint8_t& p : image.pixels)
-      p = clampGrey(30 + 190.0f * (p - low) / std::max(1, high - low));
-  } else {
-    // Printed text: lines of marks a few pixels wide, `level` pixels high.
-    std::fill(image.pixels.begin(), image.pixels.end(), 215);
-    std::uniform_int_distribution<int32_t> markWidth(1, 6), gapWidth(1, 5), wordGap(8, 20);
-    const int32_t lineHeight = static_cast<int32_t>(level);
-    for (int32_t top = 20; top + lineHeight < height - 20; top += lineHeight * 2) {
-      int32_t x = 20;
-      while (x < width - 30) {
-        for (int32_t letters = markWidth(random) + 2; letters > 0 && x < width - 30; --letters) {
-          const int32_t w = markWidth(random);
-          const int32_t drop = gapWidth(random) - 1;
-          for (int32_t y = top + drop; y < top + lineHeight; ++y) {
-            for (int32_t dx = 0; dx < w; ++dx)
-              image.pixels[static_cast<size_t>(y) * width + x + dx] = 40;
-          }
-          x += w + gapWidth(random);
-        }
-        x += wordGap(random);
-      }
-    }
-    gaussianBlur(image, 0.7f);
-  }
-  return image;
 }
 
 }  // namespace kelbar::tools

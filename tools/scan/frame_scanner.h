@@ -1,93 +1,35 @@
 #pragma once
-// From a grey frame to what the library reads in it, through the same worker
-// calls the application makes, plus the misread safeguards the library leaves
-// to its caller: agreeing rows for 1D reads, a shape check for QR finder
-// triples, and retries on contrast-stretched, smoothed and sharpened copies of
-// a frame in which nothing was read.
+// From a grey frame to every symbol the library reads in it, through the same
+// workers the application calls: the frame is block-binarized once, a map of
+// its 32 x 16 cells says where it shows parallel bars, and scan lines in twelve
+// directions are decoded where they cross such cells, first on the binarized
+// frame, then (where that fails) on luminance lines binarized by the row
+// binarizer, sharpened, and sampled twice per pixel, each also inverted. A read
+// is reported once it fits the module grid its digits imply, shows quiet zones
+// and bars on the luminance, and parallel lines spread over its height agree.
+// QR finder patterns are located on the same binarized frame, more symbols
+// after each found one is masked out. A frame where nothing was read is scanned
+// again as a contrast-stretched and as a smoothed copy when it is faint or noisy.
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "oned/upc_ean_reader.h"
+#include "tools/scan/bar_map.h"
 #include "tools/scan/grey_image.h"
-#include "tools/scan/qr_geometry.h"
+#include "tools/scan/line_sharpener.h"
+#include "tools/scan/qr_search.h"
+#include "tools/scan/scan_line.h"
+#include "tools/scan/scan_options.h"
+#include "tools/scan/scan_result.h"
 
 namespace kelbar::tools {
 
-struct ScanOptions {
-  int32_t formats = kAllFormats;  // FormatMask of the 1D formats wanted
-  bool qr = true;                 // locate QR finder patterns
-  int32_t rows = 15;              // rows per pass, from the middle outward; 0 = every row
-  bool rotate = true;             // retry 1D on the frame turned a quarter turn
-  bool rowBinarizer = true;       // retry 1D with the row binarizer on luminance rows
-  bool denseQr = false;           // scan every third row for finder patterns
-  // Safeguards.
-  int32_t confirmRows = 2;  // rows that must give the same digits (1 = take the first read)
-  int32_t confirmGap = 3;   // pixels between the read row and the rows probed to confirm it
-  bool qrCheck = true;      // report a finder triple only when it can be a symbol
-  QrShapeLimits qrLimits;
-  int32_t stretchBelow = 64;  // dynamic range under which a stretched copy is scanned; 0 = never
-  int32_t denoiseAbove =
-      4;  // noise level (grey levels) from which a smoothed copy is scanned; 0 = never
-  bool sharpen = true;  // retry a frame that is not noisy on a sharpened copy
-};
-
-enum class RowSource { kBlockBinarizer, kRowBinarizer };
-
-// Which copy of the frame a pass looked at.
-struct PassKind {
-  bool rotated = false;    // turned a quarter turn counter-clockwise
-  bool stretched = false;  // contrast-stretched
-  bool smoothed = false;   // smoothed against noise
-  bool sharpened = false;  // sharpened against blur
-};
-
-struct LinearRead {
-  int32_t format = 0;  // one FormatMask value
-  std::string digits;
-  PassKind pass;
-  RowSource source = RowSource::kBlockBinarizer;
-  int32_t line = 0;  // row of the scanned copy
-  // Start guard centre and right edge in the reading order, in frame pixels.
-  int32_t startX = 0, startY = 0, endX = 0, endY = 0;
-  int32_t agreeingRows = 0;
-};
-
-struct ScannedLine {
-  PassKind pass;
-  RowSource source;
-  int32_t line;  // a frame row, or (rotated) the frame column width - 1 - line
-};
-
-struct QrRead {
-  QrGeometry geometry;  // the three finder centres, in frame pixels
-  PassKind pass;
-};
-
-struct FrameScan {
-  std::vector<LinearRead> symbols;      // confirmed 1D reads (at most one)
-  std::vector<LinearRead> unconfirmed;  // reads no second row agreed with
-  std::vector<QrRead> qrSymbols;        // finder triples that passed the shape check
-  std::vector<QrGeometry> rejectedQr;   // triples the shape check turned down
-  std::vector<ScannedLine> lines;
-  int32_t dynamicRange =
-      -1;  // luminance spread between the 1st and 99th percentile, -1 when not needed
-  bool stretchTried = false;
-  float noise = -1;  // estimated noise sigma in grey levels, -1 when not needed
-  bool smoothTried = false;
-  bool sharpenTried = false;
-  bool found() const { return !symbols.empty() || !qrSymbols.empty(); }
-};
-
-const char* formatName(int32_t format);
-
 class FrameScanner {
  public:
-  explicit FrameScanner(const ScanOptions& options) : options_(options) {}
+  explicit FrameScanner(const ScanOptions& options);
   FrameScan scan(const GreyImage& frame);
-  const ScanOptions& options() const { return options_; }
 
-  // The block-binarized copy a pass saw, in frame orientation, 0 black 255 white.
+  // The block-binarized copy a pass saw, 0 black 255 white.
   GreyImage binarizedView(const GreyImage& frame, const PassKind& pass);
 
  private:
@@ -96,32 +38,103 @@ class FrameScanner {
     int32_t width, height;
     PassKind pass;
   };
+  // A stretch of one scan line to decode: line `line` of direction `direction`,
+  // parameters t0 to t1, over `cells` cells that show bars.
+  struct Segment {
+    int32_t direction, line;
+    float t0, t1;
+    float cells;     // level-0 cells of bars it crosses (a larger cell counts for its area)
+    float strength;  // how much they look like bars, summed
+    float density;   // the most changes per pixel among them
+    bool ladder;     // whether luminance retries may follow the binarized attempt
+  };
+  // One way of turning a stretch of line into black and white.
+  struct Attempt {
+    LineSource source;
+    bool inverted;
+  };
+  // The samples of one attempt: parameter of the first, step between them.
+  struct Samples {
+    float t0, step;
+    int32_t count;
+  };
+  // A line's samples: the row decoded and a copy the decoder may mirror, the
+  // luminance the row came from and its sharpened form.
+  struct LineBuffers {
+    std::vector<uint8_t> row, work, luminance, sharp, fine;
+    int32_t luminanceCount = 0;  // samples of luminance that belong to the row
+  };
+  enum class Outcome { kNothing, kRead, kDone };  // kRead: new or known; kDone: --first met
+
+  const Plane& preparePlane(const GreyImage& frame, const PassKind& pass);
   void binarize(const Plane& plane);
-  bool scanLines(const Plane& plane, RowSource source, int32_t frameWidth, FrameScan& out);
-  bool fetchAndDecode(const Plane& plane, RowSource source, int32_t y, int32_t* result);
-  void locateQr(const Plane& plane, int32_t frameWidth, FrameScan& out);
-  bool locateQrOnce(const Plane& plane, bool dense, int32_t frameWidth, FrameScan& out);
-  void prepareSource(const GreyImage& frame, const PassKind& pass);
-  void preparePlane(const GreyImage& frame, const PassKind& pass, Plane& plane);
+  // Where a pass decodes lines: everywhere, where the frame's own pass saw
+  // nothing (the stretched pass), or everywhere but with luminance retries only
+  // where it saw no bars (the smoothed pass).
+  enum class Region { kWhole, kFlat, kNoBars };
+  bool scanLinear(const Plane& plane, Region region, FrameScan& out);
+  // Whether a cell of `level` lies where the frame's own binarization was flat.
+  bool wasFlat(int32_t level, int32_t column, int32_t row) const;
+  void planSegments(const Plane& plane, Region region);
+  bool decodeSegmentOutsideSymbols(const Plane& plane, const Segment& segment, FrameScan& out);
+  bool decodeSegment(const Plane& plane, const Segment& segment, FrameScan& out);
+  bool fillRow(const Plane& plane, int32_t direction, float offset, const Samples& s,
+               const Attempt& attempt, LineBuffers& b);
+  Outcome decodeRowReads(const Plane& plane, int32_t direction, int32_t line, const Samples& s,
+                         const Attempt& attempt, FrameScan& out);
+  Outcome judgeRead(const Plane& plane, int32_t direction, int32_t line, const Samples& s,
+                    const Attempt& attempt, const int32_t* result, FrameScan& out);
+  // Whether the line at `offset` of direction `direction`, decoded between t0 and
+  // t1 as `attempt` decodes, reads the same symbol starting near tStart.
+  bool probeAgrees(const Plane& plane, int32_t direction, float offset, const Attempt& attempt,
+                   const LinearRead& read, float tStart, float t0, float t1);
+  // The lines of the read's direction that give the same symbol, this one
+  // included, and the offsets of the outermost of them.
+  int32_t agreeingLines(const Plane& plane, int32_t direction, int32_t line, const Attempt& attempt,
+                        const LinearRead& read, float tStart, float* lowest, float* highest);
+  // Whether a read belongs to a symbol already reported: the same digits over
+  // the same stretch of its lines, and bars between the two.
+  bool alreadyReported(const Plane& plane, const Attempt& attempt, const LinearRead& read,
+                       const FrameScan& out);
+  // The pass's QR search, on its matrix (cleared outside the flat cells for
+  // the stretched pass) and its bar map.
+  void locateQr(const Plane& plane, Region region, FrameScan& out);
+  float lineOffset(int32_t line) const;
+  // The stretch of a faint frame: the full range, or less where the noise would grow too large.
+  static float stretchGain(int32_t range, float noise);
 
   ScanOptions options_;
-  std::vector<uint8_t> adjusted_, rotated_;  // the stretched or smoothed frame, a turned copy
-  std::vector<uint8_t> blockScratch_, row_;
+  std::vector<LineDirection> directions_;
+  Plane plane_{};
+  std::vector<uint8_t> adjusted_;             // the stretched or smoothed frame
+  int32_t low_ = 0, high_ = 0;                // the frame's luminance range
+  float stretchGain_ = 0, smoothedGain_ = 0;  // of the stretched and the smoothed pass
+  std::vector<uint8_t> blockScratch_;
   std::vector<int32_t> matrix_;
+  bool mapBuilt_ = false;  // whether barMap_ is this pass's
+  QrSearch qrSearch_;
+  bool noisy_ = false;  // the frame gets a smoothed pass
+  BarMap barMap_;
+  std::vector<uint8_t> flat_;  // per level-0 cell of the frame's own pass: no change at all
+  std::vector<uint8_t> plainBars_[BarMap::kLevels];  // per cell of each level there: bars
+  int32_t flatColumns_ = 0;
+  int32_t flatCells_ = 0, busyCells_ = 0;  // of those cells
+  int64_t ladderSamples_ = 0;              // luminance samples the frame may still spend on retries
+  int64_t lineSamples_ = 0;                // line samples of any kind it may still spend
+  std::vector<Segment> segments_, sorted_;
+  // Per direction, its first line and where its lines begin among all lines;
+  // per line, where its segments begin after sorting.
+  std::vector<int32_t> firstLine_, lineBase_, bucketStart_, bucketNext_;
+  // Where each reported symbol lies along its direction's lines (t) and across them.
+  struct Extent {
+    int32_t direction;
+    float t0, t1, offset0, offset1;
+  };
+  std::vector<Extent> extents_;                  // one per FrameScan::symbols entry
+  std::vector<std::pair<float, float>> pieces_;  // of a segment, outside them
+  LineBuffers line_, probe_;        // the stretch being decoded, a line probed to confirm a read
+  std::vector<uint8_t> checkLine_;  // luminance along a read's line, past its quiet zones
+  LineSharpener sharpener_, fineSharpener_;  // of the sharpened and the half-pixel attempts
 };
-
-// The spread of the frame's luminance between its 1st and 99th percentile.
-int32_t dynamicRange(const GreyImage& frame, int32_t* low, int32_t* high);
-
-// The standard deviation of the frame's pixel noise, estimated from a Laplacian
-// difference that flat areas and straight edges hardly feed.
-float noiseLevel(const GreyImage& frame);
-
-// Smooths a frame in place with the 3 x 3 binomial kernel (1 2 1 by 1 2 1).
-void smoothFrame(std::vector<uint8_t>& pixels, int32_t width, int32_t height);
-
-// Sharpens a frame in place: three times its difference from a copy smoothed six
-// times over (a Gaussian of about 1.7 pixels) is added to it.
-void sharpenFrame(std::vector<uint8_t>& pixels, int32_t width, int32_t height);
 
 }  // namespace kelbar::tools

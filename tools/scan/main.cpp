@@ -26,7 +26,7 @@ void printUsage(std::ostream& out) {
          "PNG, JPEG and PGM/PPM (P2, P3, P5, P6; 8 or 16 bits) images; IMAGE - is\n"
          "standard input. Colour is read as its luma (0.299 R + 0.587 G + 0.114 B),\n"
          "transparency over white.\n\n"
-      << kScanOptionsHelp
+      << scanOptionsHelp()
       << "input:\n"
          "  --max-pixels N      refuse images of more than N pixels, from their header\n"
          "                      (default 67108864, 8192 x 8192; at most 2147483647)\n"

@@ -37,10 +37,14 @@ QrGeometry describeQrSymbol(const FinderCentre centres[3], const QrShapeLimits& 
   const float sizes[3] = {centres[0].moduleSize, centres[1].moduleSize, centres[2].moduleSize};
   const float smallest = std::min({sizes[0], sizes[1], sizes[2]});
   const float largest = std::max({sizes[0], sizes[1], sizes[2]});
-  g.moduleSize = (sizes[0] + sizes[1] + sizes[2]) / 3.0f;
-
   const float top = distance(c, a);
   const float left = distance(c, b);
+  // The finder measures a pattern along the rows: across a symbol turned by
+  // an angle the pattern is wider by one over the larger of its cosine and
+  // sine (the square root of 2 at 45 degrees).
+  const float along = top > 0 ? std::max(std::fabs(a.x - c.x), std::fabs(a.y - c.y)) / top : 1;
+  g.moduleSize = (sizes[0] + sizes[1] + sizes[2]) / 3.0f * along;
+
   if (g.moduleSize > 0) g.rawDimension = (top + left) / 2.0f / g.moduleSize + 7.0f;
   const int k =
       std::max(0, std::min(39, static_cast<int>(std::lround((g.rawDimension - 21.0f) / 4.0f))));

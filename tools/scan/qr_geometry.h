@@ -25,7 +25,7 @@ struct QrShapeLimits {
 
 struct QrGeometry {
   FinderCentre topLeft, topRight, bottomLeft;
-  float moduleSize = 0;  // mean of the three
+  float moduleSize = 0;  // mean of the three, corrected for the symbol's turn
   float rawDimension = 0;
   int dimension = 0;  // nearest 21 + 4k
   int version = 0;    // (dimension - 17) / 4

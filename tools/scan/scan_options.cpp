@@ -9,25 +9,53 @@
 
 namespace kelbar::tools {
 
-const char* const kScanOptionsHelp =
-    "  --formats LIST      comma-separated from ean13,upca,ean8,upce,qr (default: all)\n"
-    "  --rows N            rows per pass, from the middle outward (default 15)\n"
-    "  --every-row         read every row\n"
-    "  --no-rotate         no retry on the frame turned a quarter turn\n"
-    "  --no-row-binarizer  no retry with the row binarizer on luminance rows\n"
-    "  --dense-qr          look for finder patterns on every third row\n"
-    "  --thorough          --every-row and --dense-qr\n"
-    "  --fast              --rows 8, --no-rotate, --no-row-binarizer and --no-sharpen\n"
-    "safeguards against misreads:\n"
-    "  --confirm N         rows that must give the same digits (default 2; 1 turns it off)\n"
-    "  --confirm-gap PX    least distance of the rows probed to confirm a read (default 3;\n"
-    "                      a sixth of the read's width where that is more)\n"
-    "  --no-qr-check       report any finder triple, not only one that can be a symbol\n"
-    "  --stretch-below N   retry on a contrast-stretched copy when the frame's range is\n"
-    "                      below N grey levels (default 64; 0 never)\n"
-    "  --denoise-above N   retry on a smoothed copy when the frame's noise is N grey\n"
-    "                      levels or more (default 4; 0 never)\n"
-    "  --no-sharpen        no retry on a sharpened copy of a frame that is not noisy\n";
+std::string scanOptionsHelp() {
+  const ScanOptions d;
+  ScanOptions fast;
+  setFastEffort(fast);
+  ScanOptions thorough;
+  setThoroughEffort(thorough);
+  const auto n = [](int32_t v) { return std::to_string(v); };
+  return "  --formats LIST      comma-separated from ean13,upca,ean8,upce,qr (default: all)\n"
+         "  --first             stop at the first symbol read\n"
+         "  --directions N      scan directions over a half turn (default " +
+         n(d.directions) + ", every " + n(180 / d.directions) +
+         " degrees;\n"
+         "                      2 rows and columns, 1 rows only)\n"
+         "  --line-spacing PX   pixels between parallel scan lines (default " +
+         n(d.lineSpacing) +
+         ")\n"
+         "  --every-line        decode whole lines everywhere, not only across cells of bars\n"
+         "  --no-row-binarizer  no retry of stretches of bars on luminance lines\n"
+         "  --no-sharpen        no retry on luminance sharpened along the line or sampled\n"
+         "                      twice per pixel\n"
+         "  --no-inverted       no light bars on a dark ground, no inverted QR symbols\n"
+         "  --dense-qr          look for finder patterns on every third row at once\n"
+         "  --thorough          --directions " +
+         n(thorough.directions) + ", --line-spacing " + n(thorough.lineSpacing) +
+         ", --dense-qr\n"
+         "  --fast              --directions " +
+         n(fast.directions) + ", --line-spacing " + n(fast.lineSpacing) +
+         ", --no-row-binarizer, --no-inverted\n"
+         "safeguards against misreads:\n"
+         "  --confirm N         lines that must give the same symbol (default " +
+         n(d.confirmRows) +
+         "; 1 turns it off)\n"
+         "  --confirm-spread PX least distance between the outermost of them (default " +
+         n(d.confirmSpread) +
+         ";\n"
+         "                      a sixth of the symbol's width where that is more)\n"
+         "  --no-symbol-check   take a read without holding it to its module grid, quiet\n"
+         "                      zones and luminance\n"
+         "  --no-qr-check       report any finder triple, not only one that can be a symbol\n"
+         "  --stretch-below N   retry on a contrast-stretched copy when the frame's range is\n"
+         "                      below N grey levels (default " +
+         n(d.stretchBelow) +
+         "; 0 never)\n"
+         "  --denoise-above N   retry on a smoothed copy when the frame's noise is N grey\n"
+         "                      levels or more (default " +
+         n(d.denoiseAbove) + "; 0 never)\n";
+}
 
 namespace {
 
@@ -74,14 +102,15 @@ bool parseFormats(const std::string& list, ScanOptions& options, std::string& er
 }  // namespace
 
 void setFastEffort(ScanOptions& options) {
-  options.rows = 8;
-  options.rotate = false;
+  options.directions = 4;
+  options.lineSpacing = 8;
   options.rowBinarizer = false;
-  options.sharpen = false;
+  options.inverted = false;
 }
 
 void setThoroughEffort(ScanOptions& options) {
-  options.rows = 0;
+  options.directions = 18;
+  options.lineSpacing = 3;
   options.denseQr = true;
 }
 
@@ -101,15 +130,22 @@ OptionParse parseScanOption(int argc, char** argv, int& i, ScanOptions& options,
   if (arg == "--formats") {
     if (!takeValue()) return bad("--formats needs a list");
     if (!parseFormats(value, options, error)) return OptionParse::kBad;
-  } else if (arg == "--rows") {
-    if (!takeValue() || !parseInt(value, 1, 100000, &options.rows))
-      return bad("--rows takes a count of rows");
-  } else if (arg == "--every-row") {
-    options.rows = 0;
-  } else if (arg == "--no-rotate") {
-    options.rotate = false;
+  } else if (arg == "--first") {
+    options.first = true;
+  } else if (arg == "--directions") {
+    if (!takeValue() || !parseInt(value, 1, 90, &options.directions))
+      return bad("--directions takes 1 to 90");
+  } else if (arg == "--line-spacing") {
+    if (!takeValue() || !parseInt(value, 1, 100, &options.lineSpacing))
+      return bad("--line-spacing takes 1 to 100");
+  } else if (arg == "--every-line") {
+    options.everyLine = true;
   } else if (arg == "--no-row-binarizer") {
     options.rowBinarizer = false;
+  } else if (arg == "--no-sharpen") {
+    options.sharpen = false;
+  } else if (arg == "--no-inverted") {
+    options.inverted = false;
   } else if (arg == "--dense-qr") {
     options.denseQr = true;
   } else if (arg == "--thorough") {
@@ -119,9 +155,11 @@ OptionParse parseScanOption(int argc, char** argv, int& i, ScanOptions& options,
   } else if (arg == "--confirm") {
     if (!takeValue() || !parseInt(value, 1, 5, &options.confirmRows))
       return bad("--confirm takes 1 to 5");
-  } else if (arg == "--confirm-gap") {
-    if (!takeValue() || !parseInt(value, 1, 100, &options.confirmGap))
-      return bad("--confirm-gap takes 1 to 100");
+  } else if (arg == "--confirm-spread") {
+    if (!takeValue() || !parseInt(value, 1, 100, &options.confirmSpread))
+      return bad("--confirm-spread takes 1 to 100");
+  } else if (arg == "--no-symbol-check") {
+    options.symbolCheck = false;
   } else if (arg == "--no-qr-check") {
     options.qrCheck = false;
   } else if (arg == "--stretch-below") {
@@ -130,8 +168,6 @@ OptionParse parseScanOption(int argc, char** argv, int& i, ScanOptions& options,
   } else if (arg == "--denoise-above") {
     if (!takeValue() || !parseInt(value, 0, 255, &options.denoiseAbove))
       return bad("--denoise-above takes 0 to 255");
-  } else if (arg == "--no-sharpen") {
-    options.sharpen = false;
   } else {
     return OptionParse::kNotScanOption;
   }

@@ -1,5 +1,6 @@
 #include "tools/scan/scan_report.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <sstream>
 
@@ -62,15 +63,6 @@ std::string number(float v) {
   return text;
 }
 
-std::string passName(const PassKind& pass, RowSource source) {
-  std::string name = source == RowSource::kBlockBinarizer ? "block binarizer" : "row binarizer";
-  if (pass.rotated) name += ", quarter turn";
-  if (pass.stretched) name += ", stretched";
-  if (pass.smoothed) name += ", smoothed";
-  if (pass.sharpened) name += ", sharpened";
-  return name;
-}
-
 std::string centreJson(const FinderCentre& c) {
   return "{\"x\": " + number(c.x) + ", \"y\": " + number(c.y) +
          ", \"moduleSize\": " + number(c.moduleSize) +
@@ -91,15 +83,26 @@ std::string qrJson(const QrGeometry& q) {
 std::string qrReadJson(const QrRead& r) {
   std::string out = qrJson(r.geometry);
   out.pop_back();
-  return out + ", \"pass\": " + quoted(passName(r.pass, RowSource::kBlockBinarizer)) + "}";
+  return out + ", \"pass\": " + quoted(passName(r.pass, LineSource::kMatrix, r.inverted)) + "}";
 }
 
+std::string point(float x, float y) { return "[" + number(x) + ", " + number(y) + "]"; }
+
 std::string readJson(const LinearRead& r) {
-  return "{\"format\": " + quoted(formatName(r.format)) + ", \"digits\": " + quoted(r.digits) +
-         ", \"pass\": " + quoted(passName(r.pass, r.source)) + ", \"start\": [" +
-         std::to_string(r.startX) + ", " + std::to_string(r.startY) + "], \"end\": [" +
-         std::to_string(r.endX) + ", " + std::to_string(r.endY) +
-         "], \"agreeingRows\": " + std::to_string(r.agreeingRows) + "}";
+  std::string out =
+      "{\"format\": " + quoted(formatName(r.format)) + ", \"digits\": " + quoted(r.digits) +
+      ", \"pass\": " + quoted(passName(r.pass, r.source, r.inverted)) +
+      ", \"direction\": " + number(r.degrees) + ", \"start\": " + point(r.startX, r.startY) +
+      ", \"end\": " + point(r.endX, r.endY) + ", \"module\": " + number(r.module) +
+      ", \"agreeingLines\": " + std::to_string(r.agreeingLines) +
+      ", \"spread\": " + number(r.spread);
+  if (!r.rejection.empty()) out += ", \"rejection\": " + quoted(r.rejection);
+  return out + "}";
+}
+
+std::string passLinesJson(const PassLines& p) {
+  return "{\"pass\": " + quoted(passName(p.pass, p.source, false)) +
+         ", \"lines\": " + std::to_string(p.lines) + "}";
 }
 
 template <typename T, typename F>
@@ -115,31 +118,74 @@ std::string centrePlain(const FinderCentre& c) {
 
 }  // namespace
 
+std::string passName(const PassKind& pass, LineSource source, bool inverted) {
+  std::string name;
+  switch (source) {
+    case LineSource::kMatrix: name = "block binarizer"; break;
+    case LineSource::kLuminance: name = "row binarizer"; break;
+    case LineSource::kSharpened: name = "row binarizer on sharpened luminance"; break;
+    case LineSource::kFine: name = "row binarizer at half-pixel steps"; break;
+  }
+  if (pass.stretched) name += ", stretched";
+  if (pass.smoothed) name += ", smoothed";
+  if (inverted) name += ", inverted";
+  return name;
+}
+
+std::string directionName(float degrees) {
+  if (degrees == 0) return "rows";
+  if (degrees == 90) return "columns";
+  char text[32];
+  std::snprintf(text, sizeof text, "lines at %g degrees", degrees);
+  return text;
+}
+
+std::vector<PassLines> linesByPass(const FrameScan& scan) {
+  std::vector<PassLines> out;
+  for (const ScannedLine& l : scan.lines) {
+    auto it = std::find_if(out.begin(), out.end(), [&](const PassLines& p) {
+      return p.pass == l.pass && p.source == l.source;
+    });
+    if (it == out.end()) {
+      out.push_back({l.pass, l.source, 0});
+      it = out.end() - 1;
+    }
+    ++it->lines;
+  }
+  return out;
+}
+
 std::string describePlain(const std::string& file, const FrameScan& scan) {
   std::ostringstream out;
   out << file << ":";
   for (const LinearRead& r : scan.symbols) {
-    out << " " << formatName(r.format) << " " << r.digits << " from (" << r.startX << ", "
-        << r.startY << ") to (" << r.endX << ", " << r.endY << "), " << passName(r.pass, r.source)
-        << ", " << r.agreeingRows << " rows agree;";
+    out << " " << formatName(r.format) << " " << r.digits << " from (" << number(r.startX) << ", "
+        << number(r.startY) << ") to (" << number(r.endX) << ", " << number(r.endY) << "), "
+        << directionName(r.degrees) << ", " << passName(r.pass, r.source, r.inverted) << ", "
+        << r.agreeingLines << " lines agree;";
   }
   for (const QrRead& read : scan.qrSymbols) {
     const QrGeometry& q = read.geometry;
     out << " QR finder patterns top-left " << centrePlain(q.topLeft) << " top-right "
         << centrePlain(q.topRight) << " bottom-left " << centrePlain(q.bottomLeft) << ", module "
         << number(q.moduleSize) << " px, " << q.dimension << " x " << q.dimension
-        << " modules (version " << q.version << ")"
+        << " modules (version " << q.version << ")" << (read.inverted ? ", inverted" : "")
         << (q.plausible ? "" : ", not a plausible symbol: " + q.rejection) << ";";
   }
   if (!scan.found()) {
-    out << " nothing found (" << scan.lines.size() << " rows read";
+    out << " nothing found (line stretches decoded:";
+    const std::vector<PassLines> passes = linesByPass(scan);
+    if (passes.empty()) out << " none";
+    for (size_t i = 0; i < passes.size(); ++i) {
+      out << (i ? ", " : " ") << passes[i].lines << " "
+          << passName(passes[i].pass, passes[i].source, false);
+    }
     for (const LinearRead& r : scan.unconfirmed) {
-      out << "; unconfirmed " << formatName(r.format) << " " << r.digits;
+      out << "; " << formatName(r.format) << " " << r.digits << " turned down: " << r.rejection;
     }
     for (const QrGeometry& q : scan.rejectedQr) out << "; finder triple rejected: " << q.rejection;
     if (scan.stretchTried) out << "; contrast-stretched copy tried";
     if (scan.smoothTried) out << "; smoothed copy tried";
-    if (scan.sharpenTried) out << "; sharpened copy tried";
     out << ")";
   }
   std::string text = out.str();
@@ -156,12 +202,12 @@ std::string describeJson(const std::string& file, int32_t width, int32_t height,
          ", \"qrSymbols\": " + jsonList(scan.qrSymbols, qrReadJson) +
          ", \"unconfirmed\": " + jsonList(scan.unconfirmed, readJson) +
          ", \"rejectedQr\": " + jsonList(scan.rejectedQr, qrJson) +
-         ", \"rowsRead\": " + std::to_string(scan.lines.size()) +
+         ", \"linesRead\": " + jsonList(linesByPass(scan), passLinesJson) +
+         ", \"barCells\": " + std::to_string(scan.barCells) +
          ", \"dynamicRange\": " + std::to_string(scan.dynamicRange) +
          ", \"noise\": " + number(scan.noise) +
          ", \"stretchTried\": " + (scan.stretchTried ? "true" : "false") +
-         ", \"smoothTried\": " + (scan.smoothTried ? "true" : "false") +
-         ", \"sharpenTried\": " + (scan.sharpenTried ? "true" : "false") + "}";
+         ", \"smoothTried\": " + (scan.smoothTried ? "true" : "false") + "}";
 }
 
 std::string describeJsonError(const std::string& file, const std::string& error) {

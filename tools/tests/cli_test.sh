@@ -35,7 +35,7 @@ for expected in "ean13.png: EAN-13 5901234123457" "upca.png: UPC-A 036000291452"
     "qr.png: QR finder patterns" "qr-tilted.png: QR finder patterns"; do
   check "reads $expected" grep -q "$expected" "$work/out"
 done
-check "the sideways sample is read on the quarter-turned frame" grep -q "ean8-sideways.png: .*quarter turn" "$work/out"
+check "the sideways sample is read on the columns" grep -q "ean8-sideways.png: .*columns" "$work/out"
 check "the faint sample is read on the stretched copy" grep -q "upce-faint.png: .*stretched" "$work/out"
 
 # Bad files are reported one by one and do not stop the others.

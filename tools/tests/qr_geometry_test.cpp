@@ -1,6 +1,7 @@
 // The shape check that decides whether three finder centres can be a QR symbol.
 #include "tools/scan/qr_geometry.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -97,6 +98,22 @@ TEST(QrGeometry, OneCentreSeenOnceAndASlightEstimateErrorPass) {
   const QrGeometry g = describeQrSymbol(centres, QrShapeLimits{});
   EXPECT_TRUE(g.plausible) << g.rejection;
   EXPECT_EQ(g.dimension, 49);
+}
+
+// The finder measures a pattern along the rows: turned, it reports a module
+// larger by one over the larger of the turn's cosine and sine.
+TEST(QrGeometry, ATurnedSymbolGetsItsDimensionFromTheTrueModule) {
+  for (float degrees : {30.0f, 45.0f, 60.0f, 135.0f}) {
+    Symbol s = makeSymbol(300, 200, 4, 33, degrees);
+    const float a = degrees * 3.14159265f / 180;
+    const float wider = 1 / std::max(std::fabs(std::cos(a)), std::fabs(std::sin(a)));
+    for (FinderCentre* c : {&s.topLeft, &s.topRight, &s.bottomLeft}) c->moduleSize = 4 * wider;
+    const FinderCentre centres[3] = {s.topLeft, s.topRight, s.bottomLeft};
+    const QrGeometry g = describeQrSymbol(centres, QrShapeLimits{});
+    EXPECT_TRUE(g.plausible) << degrees << ": " << g.rejection;
+    EXPECT_EQ(g.dimension, 33) << degrees;
+    EXPECT_NEAR(g.moduleSize, 4, 0.01f) << degrees;
+  }
 }
 
 TEST(QrGeometry, MirroredSymbolKeepsItsCornerAndSize) {

@@ -1,5 +1,6 @@
 #pragma once
-// ZBar, an independent reader, on the same grey buffers as kelbar-scan.
+// ZBar, an independent reader, on the same grey buffers as kelbar-scan; and
+// zbarimg, its command-line program, on the same files.
 #include <string>
 #include <vector>
 
@@ -12,30 +13,29 @@ struct zbar_image_scanner_s;
 
 namespace kelbar::tools {
 
-struct ZbarSymbol {
-  int32_t format = 0;  // FormatMask value for the 1D formats, 0 for QR
-  bool qr = false;
-  std::string data;
-};
-
 class ZbarReader {
  public:
-  ZbarReader();
+  ZbarReader();  // every decoder at ZBar's own defaults, as zbarimg has them
   ~ZbarReader();
   ZbarReader(const ZbarReader&) = delete;
   ZbarReader& operator=(const ZbarReader&) = delete;
 
-  // Enables the decoders for what the frame is labelled to hold: the four UPC/EAN
-  // decoders for a 1D frame, the QR decoder for a QR frame, all five for a frame
-  // without a symbol.
-  void configureFor(SymbolKind kind);
-  std::vector<ZbarSymbol> read(const GreyImage& frame);
+  // A new scanner with only the decoders for what the frame is labelled to hold:
+  // the four UPC/EAN decoders for 1D symbols, the QR decoder for QR, all five for
+  // a frame with both kinds or with no symbol.
+  void configureFor(const FrameLabel& frame);
+  std::vector<DecodedSymbol> read(const GreyImage& frame);
 
  private:
   zbar::zbar_image_scanner_s* scanner_;
 };
 
-// The worst of what ZBar reported, against the label.
-Verdict judgeZbar(const Label& label, const std::vector<ZbarSymbol>& symbols);
+// The symbol from ZBar's name for its type and the decoded data ("EAN-13" and
+// "ISBN-13" are EAN-13, "QR-Code" is QR; other names stay unlabelled).
+DecodedSymbol decodedSymbol(const std::string& type, const std::string& data);
+
+// Runs `zbarimg -q FILE` and parses its TYPE:DATA lines; false when zbarimg
+// could not be run.
+bool runZbarimg(const std::string& file, std::vector<DecodedSymbol>& symbols);
 
 }  // namespace kelbar::tools

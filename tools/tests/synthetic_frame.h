@@ -1,0 +1,35 @@
+#pragma once
+// Frames drawn for the scanner's unit tests: UPC/EAN symbols (from the test
+// row generator's bar codes, independent of the scanner's own layout) placed
+// at any angle and scale on a grey ground, with the frame positions of their
+// start and end guard centres.
+#include <cstdint>
+#include <string>
+
+#include "tests/oned/upc_ean_row_generator.h"
+#include "tools/scan/grey_image.h"
+
+namespace kelbar::tools {
+
+struct SymbolPlacement {
+  float centreX = 0, centreY = 0;
+  float module = 2;               // pixels per module
+  float degrees = 0;              // the reading direction, from the rows towards the columns
+  float height = 60;              // bar height in pixels
+  uint8_t ink = 30, paper = 220;  // exchanged for light bars on a dark ground
+};
+
+// Where the drawn symbol's guard centres lie in the frame.
+struct DrawnSymbol {
+  float startX = 0, startY = 0, endX = 0, endY = 0;
+};
+
+// A frame of width x height pixels of one grey level.
+GreyImage blankFrame(int32_t width, int32_t height, uint8_t grey);
+
+// Draws the symbol with a quiet zone of 11 modules and 3 modules of paper above
+// and below, 4 x 4 samples per pixel.
+DrawnSymbol drawSymbol(GreyImage& frame, UpcEanSymbology symbology, const std::string& digits,
+                       const SymbolPlacement& place);
+
+}  // namespace kelbar::tools

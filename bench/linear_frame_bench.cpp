@@ -213,23 +213,8 @@ void scanWithPath(benchmark::State& state, FrameSize size, LinearFrames which, b
   state.counters["lines"] = static_cast<double>(lines) / static_cast<double>(frames.size());
 }
 
-// The rows and the columns (lines of the turned frame) the whole 1D path
-// decodes on the frame, in all its passes.
-ZbarLines linesOfWholePath(const LabelledFrame& frame) {
-  tools::FrameScanner scanner(wholeLinearPathOptions());
-  ZbarLines lines;
-  lines.all = false;
-  for (const tools::ScannedLine& line : scanner.scan(greyImages({frame})[0]).lines) {
-    // A line nearer the horizontal counts as a row, else as a column.
-    const bool row = std::abs(line.to.x - line.from.x) >= std::abs(line.to.y - line.from.y);
-    ++(row ? lines.rows : lines.columns);
-  }
-  return lines;
-}
-
 void scanWithZbar(benchmark::State& state, FrameSize size, LinearFrames which, ZbarLines lines) {
   const std::vector<LabelledFrame> frames = framesFor(size, which);
-  if (lines.rows < 0) lines = linesOfWholePath(frames[0]);
   ZbarScanner zbar(lines, size);
   int32_t reads = 0;
   for (auto _ : state) {
@@ -268,8 +253,11 @@ void registerUprightPathBenchmarks(FrameSize size) {
 }
 
 // The whole 1D path on frames without a symbol, where every pass runs and
-// reads nothing, against ZBar by default and at the same rows and columns;
-// goals at the goal size on random texture: at most 0.02 and half of ZBar's time.
+// reads nothing, against ZBar by default and on rows and columns at the path's
+// line spacing: the path looks at lines of every direction that far apart
+// (decoding only those that cross cells of bars, none on these frames), so ZBar
+// covers the frame as densely along its two directions. Goals at the goal size
+// on random texture: at most 0.02 and half of ZBar's time.
 void registerWholePathBenchmarks(FrameSize size) {
   const bool goals = isGoalSize(size);
   for (const LinearFrames which : {LinearFrames::kRandom, LinearFrames::kBlank}) {
@@ -277,7 +265,8 @@ void registerWholePathBenchmarks(FrameSize size) {
     const bool goal = goals && which == LinearFrames::kRandom;
     ZbarLines sameLines;
     sameLines.all = false;
-    sameLines.rows = -1;  // counted on the frame when the benchmark runs
+    sameLines.rows = size.height / wholeLinearPathOptions().lineSpacing;
+    sameLines.columns = size.width / wholeLinearPathOptions().lineSpacing;
     benchmark::RegisterBenchmark(("wholeLinearPath" + on).c_str(), scanWithPath, size, which, true);
     benchmark::RegisterBenchmark(("zbarScanImage" + on).c_str(), scanWithZbar, size, which,
                                  ZbarLines());
@@ -285,7 +274,7 @@ void registerWholePathBenchmarks(FrameSize size) {
                                  sameLines);
     registerRatio({"whole linear path / zbar_scan_image default" + on, "wholeLinearPath" + on,
                    "zbarScanImage" + on, goal ? 0.02 : 0});
-    registerRatio({"whole linear path / zbar_scan_image same lines" + on, "wholeLinearPath" + on,
+    registerRatio({"whole linear path / zbar_scan_image same spacing" + on, "wholeLinearPath" + on,
                    "zbarScanImageLines" + on, goal ? 0.5 : 0});
   }
 }

@@ -15,8 +15,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-60}
 [ $# -gt 0 ] && shift
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(reverse get_row get_column find binarize_row binarize_image copy
-  record_pattern pattern_variance decode_row picture)
+[ ${#targets[@]} -gt 0 ] || targets=(reverse get_row get_column find binarize_row binarize_image
+  copy record_pattern pattern_variance decode_row picture)
 
 dir="$root/build/fuzz"
 mkdir -p "$root/build"

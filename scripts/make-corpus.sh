@@ -16,7 +16,10 @@ fi
 out=${1:?usage: make-corpus.sh [--test] OUTDIR [kelbar-corpus]}
 generator=${2:-build/tools/kelbar-corpus}
 for tool in zint qrencode "$generator"; do
-  command -v "$tool" > /dev/null || { echo "make-corpus.sh: $tool not found (scripts/install-deps.sh installs zint and qrencode)" >&2; exit 1; }
+  command -v "$tool" > /dev/null || {
+    echo "make-corpus.sh: $tool not found (scripts/install-deps.sh installs zint and qrencode)" >&2
+    exit 1
+  }
 done
 
 mkdir -p "$out"

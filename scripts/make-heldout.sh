@@ -17,7 +17,8 @@ out=${1:?usage: make-heldout.sh OUTDIR [BUILD_DIR]}
 build=${2:-build}
 seed=${HELDOUT_SEED:-46337}
 for tool in zint qrencode convert awk; do
-  command -v "$tool" > /dev/null || { echo "make-heldout.sh: $tool not found (scripts/install-deps.sh installs it)" >&2; exit 1; }
+  command -v "$tool" > /dev/null ||
+    { echo "make-heldout.sh: $tool not found (scripts/install-deps.sh installs it)" >&2; exit 1; }
 done
 mkdir -p "$out/work"
 plan="$out/work/plan.txt"

@@ -9,7 +9,8 @@ out=samples
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 for tool in zint qrencode convert; do
-  command -v "$tool" > /dev/null || { echo "make-samples.sh: $tool not found (scripts/install-deps.sh installs it)" >&2; exit 1; }
+  command -v "$tool" > /dev/null ||
+    { echo "make-samples.sh: $tool not found (scripts/install-deps.sh installs it)" >&2; exit 1; }
 done
 mkdir -p "$out"
 

@@ -15,7 +15,8 @@ cd "$root"
 
 jobs=$(nproc)
 configs=("$@")
-[ ${#configs[@]} -gt 0 ] || configs=(format host sanitize tsan fuzz aarch64 armhf i386 nosimd scalar)
+[ ${#configs[@]} -gt 0 ] ||
+  configs=(format host sanitize tsan fuzz aarch64 armhf i386 nosimd scalar)
 
 # run_config NAME [--only TARGET TEST_REGEX] CMAKE_ARGS...: configure, build (everything,
 # or one target), run the tests (all, or those matching the regex).

@@ -11,9 +11,11 @@ build=$(cd "${1:-$root/build}" && pwd)
 repeat=${REPEAT:-3}
 corpus="$build/corpus-full"
 for tool in "$build/tools/kelbar-corpus" "$build/tools/kelbar-yardstick"; do
-  [ -x "$tool" ] || { echo "yardstick.sh: $tool not built (libzbar-dev is needed for the yardstick)" >&2; exit 1; }
+  [ -x "$tool" ] ||
+    { echo "yardstick.sh: $tool not built (libzbar-dev is needed for the yardstick)" >&2; exit 1; }
 done
-command -v zbarimg > /dev/null || { echo "yardstick.sh: zbarimg not found (zbar-tools)" >&2; exit 1; }
+command -v zbarimg > /dev/null ||
+  { echo "yardstick.sh: zbarimg not found (zbar-tools)" >&2; exit 1; }
 
 commit=$(git -C "$root" rev-parse --short HEAD)
 git -C "$root" diff --quiet HEAD -- || commit="$commit with uncommitted changes"

@@ -10,7 +10,8 @@ java_dir=/usr/share/java
 
 rm -rf "$work"
 mkdir -p "$work/classes"
-compile_path="$java_dir/junit-jupiter-api.jar:$java_dir/opentest4j.jar:$java_dir/apiguardian-api.jar:$java_dir/junit-platform-commons.jar"
+compile_path="$java_dir/junit-jupiter-api.jar:$java_dir/opentest4j.jar"
+compile_path+=":$java_dir/apiguardian-api.jar:$java_dir/junit-platform-commons.jar"
 mapfile -t sources < <(find "$here/src" "$here/test" -name '*.java' | sort)
 javac -Xlint:all -Werror -encoding UTF-8 -d "$work/classes" -cp "$compile_path" "${sources[@]}"
 

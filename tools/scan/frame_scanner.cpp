@@ -312,6 +312,31 @@ void FrameScanner::planSegments(const Plane& plane, Region region) {
   // finds its symbol soonest.
   std::stable_sort(segments_.begin(), segments_.end(),
                    [](const Segment& a, const Segment& b) { return a.strength > b.strength; });
+  // Modules of a pixel or two leave few cells, and weak ones, that can never
+  // outrank a frame's wide bars, stripes or grilles: stretches of such fine
+  // bars take turns with the others, each kind spending in turn the samples
+  // the other has spent, so that coarse bars everywhere do not use up the
+  // budget before a small symbol is reached.
+  sorted_.clear();
+  {
+    size_t coarse = 0, fine = 0;
+    float coarseCost = 0, fineCost = 0;
+    auto isFine = [](const Segment& seg) { return seg.density >= kFineDensity; };
+    auto skip = [&](size_t& i, bool wanted) {
+      while (i < segments_.size() && isFine(segments_[i]) != wanted) ++i;
+    };
+    skip(coarse, false);
+    skip(fine, true);
+    while (coarse < segments_.size() || fine < segments_.size()) {
+      const bool takeFine =
+          fine < segments_.size() && (coarse >= segments_.size() || fineCost <= coarseCost);
+      size_t& i = takeFine ? fine : coarse;
+      (takeFine ? fineCost : coarseCost) += segments_[i].t1 - segments_[i].t0;
+      sorted_.push_back(segments_[i++]);
+      skip(i, takeFine);
+    }
+  }
+  segments_.swap(sorted_);
 }
 
 bool FrameScanner::scanLinear(const Plane& plane, Region region, FrameScan& out) {

@@ -42,9 +42,10 @@ constexpr float kFineDensity = 0.2f;
 // most like bars first: line samples of any kind (a luminance sample costs
 // three binarized ones), and luminance samples of retries among them. A frame
 // of bars everywhere (stripes, a fence, a grille) costs no more; a symbol's
-// lines need a few hundredths.
-constexpr float kLineShare = 0.4f;
-constexpr float kLadderShare = 0.15f;
+// lines need a few hundredths (on the corpus, half these shares still read
+// every symbol that these read, and a quarter lost 2 of 981).
+constexpr float kLineShare = 0.2f;
+constexpr float kLadderShare = 0.075f;
 constexpr int32_t kLuminanceCost = 3;
 // The stretched pass needs room for a symbol where the frame's own pass saw
 // nothing: flat cells of at least this share of the frame, and this many.

@@ -846,7 +846,7 @@ FrameScan FrameScanner::scan(const GreyImage& frame) {
     if (noisy_ && options_.qr && !options_.first) {
       out.smoothTried = true;
       adjusted_ = frame.pixels;
-      smoothFrame(adjusted_, frame.width, frame.height);
+      smoothFrame(adjusted_, frame.width, frame.height, smoothScratch_);
       const Plane& plane = preparePlane(frame, PassKind{false, true});
       binarize(plane);
       mapBuilt_ = false;
@@ -881,7 +881,7 @@ FrameScan FrameScanner::scan(const GreyImage& frame) {
   if (noisy_) {
     out.smoothTried = true;
     adjusted_ = frame.pixels;
-    smoothFrame(adjusted_, frame.width, frame.height);
+    smoothFrame(adjusted_, frame.width, frame.height, smoothScratch_);
     const float gain = stretchGain(out.dynamicRange, out.noise * kSmoothedNoise);
     const bool stretch = options_.stretchBelow > 0 && out.dynamicRange < options_.stretchBelow &&
                          gain >= kMinStretchGain;
@@ -903,7 +903,7 @@ float FrameScanner::stretchGain(int32_t range, float noise) {
 GreyImage FrameScanner::binarizedView(const GreyImage& frame, const PassKind& pass) {
   // The copy as the last scan of this frame made it.
   adjusted_ = frame.pixels;
-  if (pass.smoothed) smoothFrame(adjusted_, frame.width, frame.height);
+  if (pass.smoothed) smoothFrame(adjusted_, frame.width, frame.height, smoothScratch_);
   if (pass.stretched) {
     stretchContrast(adjusted_, adjusted_, low_, high_,
                     pass.smoothed ? smoothedGain_ : stretchGain_);

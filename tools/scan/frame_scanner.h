@@ -107,6 +107,7 @@ class FrameScanner {
   std::vector<LineDirection> directions_;
   Plane plane_{};
   std::vector<uint8_t> adjusted_;             // the stretched or smoothed frame
+  std::vector<uint16_t> smoothScratch_;       // the smoothing's row sums
   int32_t low_ = 0, high_ = 0;                // the frame's luminance range
   float stretchGain_ = 0, smoothedGain_ = 0;  // of the stretched and the smoothed pass
   std::vector<uint8_t> blockScratch_;

@@ -88,15 +88,26 @@ void stretchContrast(const std::vector<uint8_t>& source, std::vector<uint8_t>& p
     map[v] = static_cast<uint8_t>(std::clamp(std::lround(mapped), 0L, 255L));
   }
   pixels.resize(source.size());
-  for (size_t i = 0; i < source.size(); ++i) pixels[i] = map[source[i]];
+  // Through plain pointers: stores through the vector's bytes could otherwise
+  // change its own pointers, which the loop would then load again per pixel.
+  const uint8_t* in = source.data();
+  uint8_t* out = pixels.data();
+  const size_t count = source.size();
+  for (size_t i = 0; i < count; ++i) out[i] = map[in[i]];
 }
 
 void smoothFrame(std::vector<uint8_t>& pixels, int32_t width, int32_t height) {
+  std::vector<uint16_t> across;
+  smoothFrame(pixels, width, height, across);
+}
+
+void smoothFrame(std::vector<uint8_t>& pixels, int32_t width, int32_t height,
+                 std::vector<uint16_t>& across) {
   if (width < 1 || height < 1) return;
   // Across the rows into 16 bits, the edge pixels repeated; then down the
   // columns, three rows at a time. Plain loops over restrict pointers, which
   // the compiler turns into vector code.
-  std::vector<uint16_t> across(pixels.size());
+  across.resize(pixels.size());
   for (int32_t y = 0; y < height; ++y) {
     const uint8_t* __restrict row = &pixels[static_cast<size_t>(y) * width];
     uint16_t* __restrict out = &across[static_cast<size_t>(y) * width];

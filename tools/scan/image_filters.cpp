@@ -20,6 +20,9 @@ constexpr int32_t kNoiseColumnStep = 2;
 // Magnitudes of the noise kernel, up to 16 x 255, in buckets of 2.
 constexpr int32_t kNoiseBucketShift = 1;
 constexpr int32_t kNoiseBuckets = 2048;
+// Gains under this keep the stretch's fixed-point products inside 31 bits
+// (255 x 64 x 65536, and the offset of at most 128 + 64 x 255 in the same units).
+constexpr float kFixedGainLimit = 64;
 
 }  // namespace
 
@@ -93,6 +96,20 @@ void stretchContrast(const std::vector<uint8_t>& source, std::vector<uint8_t>& p
   const uint8_t* in = source.data();
   uint8_t* out = pixels.data();
   const size_t count = source.size();
+  // The same map in 16.16 fixed point, which the compiler turns into vector
+  // code, wherever it gives every value of the table (nearly every gain; the
+  // rest, values within a rounding step of a half, keep the table).
+  if (gain < kFixedGainLimit) {
+    const int32_t k = static_cast<int32_t>(std::lround(gain * 65536));
+    const int32_t b = static_cast<int32_t>(std::lround((128 - gain * centre) * 65536)) + 32768;
+    auto fixed = [k, b](int32_t v) { return std::clamp((v * k + b) >> 16, 0, 255); };
+    bool exact = true;
+    for (int32_t v = 0; v < 256; ++v) exact = exact && fixed(v) == map[v];
+    if (exact) {
+      for (size_t i = 0; i < count; ++i) out[i] = static_cast<uint8_t>(fixed(in[i]));
+      return;
+    }
+  }
   for (size_t i = 0; i < count; ++i) out[i] = map[in[i]];
 }
 

@@ -71,6 +71,8 @@ constexpr int32_t kLuminanceAcross = 3;
 // Modules of quiet zone a read needs on the luminance, before and after.
 constexpr float kQuietModules = 5;
 // Confirming lines lie at least a sixth of the symbol's width apart.
+// Lines probed between one and two gaps from a read, on either side, at most.
+constexpr int32_t kBetweenProbes = 3;
 constexpr float kConfirmWidthShare = 1.0f / 6;
 // Reads looked at on one stretch of line, symbols and reads turned down alike.
 constexpr int32_t kMaxReadsPerRow = 8;
@@ -707,14 +709,29 @@ int32_t FrameScanner::agreeingLines(const Plane& plane, int32_t direction, int32
       std::max(static_cast<float>(options_.confirmSpread), kConfirmWidthShare * width);
   const int32_t gap = std::max(
       1, static_cast<int32_t>(std::ceil(needed / static_cast<float>(options_.lineSpacing))));
-  const int32_t probes[4] = {line + gap, line - gap, line + 2 * gap, line - 2 * gap};
+  // Lines a gap and two gaps away on either side, then a few between: at
+  // modules near a pixel whether a line reads depends on where it crosses the
+  // pixels, and a line that fails may have a neighbour that reads.
+  int32_t probes[4 + 2 * kBetweenProbes];
+  int32_t probeCount = 0;
+  for (int32_t k : {gap, 2 * gap}) {
+    probes[probeCount++] = line + k;
+    probes[probeCount++] = line - k;
+  }
+  const int32_t between = std::min(kBetweenProbes, gap - 1);
+  for (int32_t j = 1; j <= between; ++j) {
+    const int32_t k = gap + j * gap / (between + 1);
+    probes[probeCount++] = line + k;
+    probes[probeCount++] = line - k;
+  }
   int32_t lowest = line, highest = line, agreeing = 1;
   // The probe covers the symbol as this line saw it, with room for its quiet zones.
   const float tEnd = tStart + (read.endX - read.startX) * d.dx + (read.endY - read.startY) * d.dy;
   const float reach = (kQuietModules + 4) * read.module;
   const float t0 = std::min(tStart, tEnd) - reach;
   const float t1 = std::max(tStart, tEnd) + reach;
-  for (int32_t probe : probes) {
+  for (int32_t p = 0; p < probeCount; ++p) {
+    const int32_t probe = probes[p];
     if (agreeing >= options_.confirmRows &&
         static_cast<float>((highest - lowest) * options_.lineSpacing) >= needed) {
       break;

@@ -34,6 +34,9 @@ constexpr float kLuminanceCells = 2;
 // pixel is the middle grey and only half-pixel steps place it), and inverted
 // only on the cheaper attempts.
 constexpr int32_t kLadderLineStep = 3;
+// Across bars of modules of three pixels or less, luminance lines this far apart
+// (pixels).
+constexpr float kFineLadderPixels = 5;
 // A luminance line is crisp with fewer than this share of its samples between
 // dark and light: on the corpus no read needs the sharpened attempt there.
 constexpr float kCrispShare = 0.2f;
@@ -47,6 +50,9 @@ constexpr float kFineDensity = 0.2f;
 constexpr float kLineShare = 0.2f;
 constexpr float kLadderShare = 0.075f;
 constexpr int32_t kLuminanceCost = 3;
+// The luminance attempts across fine bars between the retry lines: samples of
+// any kind, as a share of the frame's pixels.
+constexpr float kFineShare = 0.05f;
 // The stretched pass needs room for a symbol where the frame's own pass saw
 // nothing: flat cells of at least this share of the frame, and this many.
 constexpr float kMinFlatShare = 0.02f;
@@ -494,9 +500,18 @@ bool FrameScanner::decodeSegment(const Plane& plane, const Segment& segment, Fra
   const Samples plain{t0, 1, count};
   const Samples fine{t0, 1.0f / kFineSteps, kFineSteps * (count - 1) + 1};
   const bool ladderLine = options_.everyLine || segment.line % kLadderLineStep == 0;
-  const bool luminance = options_.rowBinarizer && ladderLine && segment.ladder &&
-                         (options_.everyLine || segment.cells >= kLuminanceCells);
   const bool small = options_.everyLine || segment.density >= kFineDensity;
+  // Bars of a pixel or two read on a line or not by where it crosses the
+  // pixels: lines across them get the luminance attempts every few pixels,
+  // from their own allowance between the retry lines, so that a frame of fine
+  // print does not take the retries of coarser bars.
+  const int32_t fineStep =
+      std::max(1, static_cast<int32_t>(
+                      std::lround(kFineLadderPixels / static_cast<float>(options_.lineSpacing))));
+  const bool fineLine = !ladderLine && small && segment.line % fineStep == 0;
+  int64_t& retrySamples = fineLine ? fineSamples_ : ladderSamples_;
+  const bool luminance = options_.rowBinarizer && (ladderLine || fineLine) && segment.ladder &&
+                         (options_.everyLine || segment.cells >= kLuminanceCells);
   const LineSource sources[kLineSources] = {LineSource::kMatrix, LineSource::kLuminance,
                                             LineSource::kSharpened, LineSource::kFine};
   line_.luminanceCount = 0;
@@ -504,7 +519,7 @@ bool FrameScanner::decodeSegment(const Plane& plane, const Segment& segment, Fra
   const float offset = lineOffset(segment.line);
   for (LineSource source : sources) {
     if (source != LineSource::kMatrix) {
-      if (!luminance || ladderSamples_ <= 0 || lineSamples_ <= 0) break;
+      if (!luminance || retrySamples <= 0 || (!fineLine && lineSamples_ <= 0)) break;
       if ((source == LineSource::kSharpened || source == LineSource::kFine) && !options_.sharpen)
         break;
       if (source == LineSource::kFine && !small) break;
@@ -525,7 +540,9 @@ bool FrameScanner::decodeSegment(const Plane& plane, const Segment& segment, Fra
         for (int32_t i = 0; i < s.count; ++i) line_.row[i] ^= 1;
       } else {
         if (!fillRow(plane, segment.direction, offset, s, attempt, line_)) continue;
-        if (source != LineSource::kMatrix && source != LineSource::kSharpened) {
+        if (source != LineSource::kMatrix && fineLine) {
+          retrySamples -= source == LineSource::kSharpened ? s.count : kLuminanceCost * s.count;
+        } else if (source != LineSource::kMatrix && source != LineSource::kSharpened) {
           ladderSamples_ -= s.count;
           lineSamples_ -= kLuminanceCost * s.count;
         } else {
@@ -844,6 +861,7 @@ FrameScan FrameScanner::scan(const GreyImage& frame) {
     // Decoding every line everywhere is asked for with no budget.
     const float budget = options_.everyLine ? 1e12f : area;
     ladderSamples_ = static_cast<int64_t>(kLadderShare * budget);
+    fineSamples_ = static_cast<int64_t>(kFineShare * budget);
     mapBuilt_ = false;
     lineSamples_ = static_cast<int64_t>(kLineShare * budget);
     const Plane& plane = preparePlane(frame, pass);

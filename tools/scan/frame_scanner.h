@@ -122,6 +122,8 @@ class FrameScanner {
   int32_t flatCells_ = 0, busyCells_ = 0;  // of those cells
   int64_t ladderSamples_ = 0;              // luminance samples the frame may still spend on retries
   int64_t lineSamples_ = 0;                // line samples of any kind it may still spend
+  // Samples the luminance attempts across fine bars, between the retry lines, may still spend.
+  int64_t fineSamples_ = 0;
   std::vector<Segment> segments_, sorted_;
   // Per direction, its first line and where its lines begin among all lines;
   // per line, where its segments begin after sorting.

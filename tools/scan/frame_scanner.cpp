@@ -729,7 +729,7 @@ int32_t FrameScanner::agreeingLines(const Plane& plane, int32_t direction, int32
   // Lines a gap and two gaps away on either side, then a few between: at
   // modules near a pixel whether a line reads depends on where it crosses the
   // pixels, and a line that fails may have a neighbour that reads.
-  int32_t probes[4 + 2 * kBetweenProbes];
+  int32_t probes[4 + 4 * kBetweenProbes];
   int32_t probeCount = 0;
   for (int32_t k : {gap, 2 * gap}) {
     probes[probeCount++] = line + k;
@@ -741,36 +741,49 @@ int32_t FrameScanner::agreeingLines(const Plane& plane, int32_t direction, int32
     probes[probeCount++] = line + k;
     probes[probeCount++] = line - k;
   }
-  int32_t lowest = line, highest = line, agreeing = 1;
+  // Last, lines nearer than a gap: on a symbol not much taller than the gap,
+  // two of them on either side of the read span the gap between them.
+  for (int32_t k = gap - 1; k >= std::max(1, gap - kBetweenProbes); --k) {
+    probes[probeCount++] = line + k;
+    probes[probeCount++] = line - k;
+  }
+  float lowest = lineOffset(line), highest = lowest;
+  int32_t agreeing = 1;
   // The probe covers the symbol as this line saw it, with room for its quiet zones.
   const float tEnd = tStart + (read.endX - read.startX) * d.dx + (read.endY - read.startY) * d.dy;
   const float reach = (kQuietModules + 4) * read.module;
   const float t0 = std::min(tStart, tEnd) - reach;
   const float t1 = std::max(tStart, tEnd) + reach;
-  for (int32_t p = 0; p < probeCount; ++p) {
-    const int32_t probe = probes[p];
-    if (agreeing >= options_.confirmRows &&
-        static_cast<float>((highest - lowest) * options_.lineSpacing) >= needed) {
-      break;
-    }
+  auto confirmed = [&] { return agreeing >= options_.confirmRows && highest - lowest >= needed; };
+  auto probeAt = [&](float offset) {
     // The read's own attempt first; a symbol of modules near a pixel may show
     // on another line only to another of the luminance attempts.
-    bool agrees = probeAgrees(plane, direction, lineOffset(probe), attempt, read, tStart, t0, t1);
+    bool agrees = probeAgrees(plane, direction, offset, attempt, read, tStart, t0, t1);
     if (attempt.source != LineSource::kMatrix) {
       for (LineSource other : {LineSource::kLuminance, LineSource::kSharpened, LineSource::kFine}) {
         if (agrees) break;
         if (other == attempt.source) continue;
-        agrees = probeAgrees(plane, direction, lineOffset(probe), {other, attempt.inverted}, read,
-                             tStart, t0, t1);
+        agrees =
+            probeAgrees(plane, direction, offset, {other, attempt.inverted}, read, tStart, t0, t1);
       }
     }
-    if (!agrees) continue;
+    if (!agrees) return;
     ++agreeing;
-    lowest = std::min(lowest, probe);
-    highest = std::max(highest, probe);
+    lowest = std::min(lowest, offset);
+    highest = std::max(highest, offset);
+  };
+  for (int32_t p = 0; p < probeCount && !confirmed(); ++p) probeAt(lineOffset(probes[p]));
+  // Agreeing lines whose spread falls short by less than a line's spacing:
+  // lines just that much beyond the outermost of them.
+  const float shortBy = needed - (highest - lowest);
+  if (!confirmed() && agreeing >= options_.confirmRows && shortBy > 0 &&
+      shortBy < static_cast<float>(options_.lineSpacing)) {
+    const float low = lowest, high = highest;
+    probeAt(high + shortBy);
+    if (!confirmed()) probeAt(low - shortBy);
   }
-  *lowestOffset = lineOffset(lowest);
-  *highestOffset = lineOffset(highest);
+  *lowestOffset = lowest;
+  *highestOffset = highest;
   return agreeing;
 }
 

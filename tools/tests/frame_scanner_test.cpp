@@ -108,6 +108,20 @@ TEST(FrameScanner, ConfirmsOnlyWithLinesSpreadOverTheSymbol) {
   }
 }
 
+// A symbol hardly taller than the spread its confirmation wants: the lines that
+// agree may lie on either side of the read, at any offset, not only a whole
+// gap of lines away.
+TEST(FrameScanner, ConfirmsAShortSymbolWithLinesOnEitherSide) {
+  for (float height : {24.0f, 28.0f}) {
+    GreyImage frame = blankFrame(400, 300, 120);
+    drawSymbol(frame, UpcEanSymbology::kEan8, "96385074", placeAt(200, 150, 2, 0, height));
+    const FrameScan scan = FrameScanner{ScanOptions{}}.scan(frame);
+    ASSERT_EQ(scan.symbols.size(), 1u) << height;
+    EXPECT_EQ(scan.symbols[0].digits, "96385074");
+    EXPECT_GE(scan.symbols[0].spread, 134.0f / 6) << height;
+  }
+}
+
 // Wide stripes over most of a large frame show more and stronger bars than a
 // symbol of modules near a pixel ever can; the small symbol must still get its
 // share of the lines before the frame's budget is spent.

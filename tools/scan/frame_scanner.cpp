@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "binarizer/binarizer.h"
 #include "common/bit_matrix.h"
@@ -813,10 +814,23 @@ bool FrameScanner::alreadyReported(const Plane& plane, const Attempt& attempt,
     const float near = offset < e.offset0 ? e.offset0 : e.offset1;
     const float reach = (kQuietModules + 4) * read.module;
     const float tKnown = lineParameter(d, {known.startX, known.startY});
-    if (!probeAgrees(plane, e.direction, (offset + near) / 2, attempt, known, tKnown, e.t0 - reach,
-                     e.t1 + reach)) {
-      continue;
+    // The read's own attempt, then the known symbol's and the other luminance
+    // attempts: the two reads may have come from different ones.
+    bool reaches = false;
+    const Attempt attempts[] = {attempt,
+                                {known.source, known.inverted},
+                                {LineSource::kLuminance, attempt.inverted},
+                                {LineSource::kFine, attempt.inverted}};
+    for (size_t k = 0; k < std::size(attempts) && !reaches; ++k) {
+      const Attempt& a = attempts[k];
+      const bool repeated = std::any_of(attempts, attempts + k, [&](const Attempt& b) {
+        return b.source == a.source && b.inverted == a.inverted;
+      });
+      if (repeated || (k > 0 && !options_.rowBinarizer)) continue;
+      reaches = probeAgrees(plane, e.direction, (offset + near) / 2, a, known, tKnown, e.t0 - reach,
+                            e.t1 + reach);
     }
+    if (!reaches) continue;
     e.offset0 = std::min(e.offset0, offset);
     e.offset1 = std::max(e.offset1, offset);
     return true;

@@ -885,8 +885,11 @@ FrameScan FrameScanner::scan(const GreyImage& frame) {
   }
   const float area = static_cast<float>(frame.width) * static_cast<float>(frame.height);
   auto run = [&](const PassKind& pass, Region region) {
-    // Decoding every line everywhere is asked for with no budget.
-    const float budget = options_.everyLine ? 1e12f : area;
+    // Decoding every line everywhere is asked for with no budget. The stretched
+    // and the smoothed copy get half the frame's own: on a frame of bars
+    // everywhere the second pass would spend it all again on the same bars, and
+    // on the corpus half reads all that the whole budget reads (a quarter lost one).
+    const float budget = options_.everyLine ? 1e12f : pass == PassKind{} ? area : 0.5f * area;
     ladderSamples_ = static_cast<int64_t>(kLadderShare * budget);
     fineSamples_ = static_cast<int64_t>(kFineShare * budget);
     mapBuilt_ = false;

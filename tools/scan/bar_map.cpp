@@ -150,8 +150,8 @@ float BarMap::continuity(const int32_t* bits, int32_t width, int32_t height, flo
   const int32_t dx = static_cast<int32_t>(std::lround(std::cos(a) * step * 65536));
   const int32_t dy = static_cast<int32_t>(std::lround(std::sin(a) * step * 65536));
   const double half = apart / 2;
-  const int32_t ox =
-      static_cast<int32_t>(std::lround(-std::sin(a) * half * 65536));  // along the bars
+  // Along the bars.
+  const int32_t ox = static_cast<int32_t>(std::lround(-std::sin(a) * half * 65536));
   const int32_t oy = static_cast<int32_t>(std::lround(std::cos(a) * half * 65536));
   const int32_t rowWords = matrixRowWords(width);
   if (width >= 32768 || height >= 32768) return INFINITY;

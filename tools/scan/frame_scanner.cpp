@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "binarizer/binarizer.h"
 #include "common/bit_matrix.h"
@@ -34,6 +35,9 @@ constexpr float kLuminanceCells = 2;
 // pixel is the middle grey and only half-pixel steps place it), and inverted
 // only on the cheaper attempts.
 constexpr int32_t kLadderLineStep = 3;
+// Across bars of modules of three pixels or less, luminance lines this far apart
+// (pixels).
+constexpr float kFineLadderPixels = 5;
 // A luminance line is crisp with fewer than this share of its samples between
 // dark and light: on the corpus no read needs the sharpened attempt there.
 constexpr float kCrispShare = 0.2f;
@@ -42,10 +46,14 @@ constexpr float kFineDensity = 0.2f;
 // most like bars first: line samples of any kind (a luminance sample costs
 // three binarized ones), and luminance samples of retries among them. A frame
 // of bars everywhere (stripes, a fence, a grille) costs no more; a symbol's
-// lines need a few hundredths.
-constexpr float kLineShare = 0.4f;
-constexpr float kLadderShare = 0.15f;
+// lines need a few hundredths (on the corpus, half these shares still read
+// every symbol that these read, and a quarter lost 2 of 981).
+constexpr float kLineShare = 0.2f;
+constexpr float kLadderShare = 0.075f;
 constexpr int32_t kLuminanceCost = 3;
+// The luminance attempts across fine bars between the retry lines: samples of
+// any kind, as a share of the frame's pixels.
+constexpr float kFineShare = 0.05f;
 // The stretched pass needs room for a symbol where the frame's own pass saw
 // nothing: flat cells of at least this share of the frame, and this many.
 constexpr float kMinFlatShare = 0.02f;
@@ -70,6 +78,8 @@ constexpr int32_t kLuminanceAcross = 3;
 // Modules of quiet zone a read needs on the luminance, before and after.
 constexpr float kQuietModules = 5;
 // Confirming lines lie at least a sixth of the symbol's width apart.
+// Lines probed between one and two gaps from a read, on either side, at most.
+constexpr int32_t kBetweenProbes = 3;
 constexpr float kConfirmWidthShare = 1.0f / 6;
 // Reads looked at on one stretch of line, symbols and reads turned down alike.
 constexpr int32_t kMaxReadsPerRow = 8;
@@ -312,6 +322,31 @@ void FrameScanner::planSegments(const Plane& plane, Region region) {
   // finds its symbol soonest.
   std::stable_sort(segments_.begin(), segments_.end(),
                    [](const Segment& a, const Segment& b) { return a.strength > b.strength; });
+  // Modules of a pixel or two leave few cells, and weak ones, that can never
+  // outrank a frame's wide bars, stripes or grilles: stretches of such fine
+  // bars take turns with the others, each kind spending in turn the samples
+  // the other has spent, so that coarse bars everywhere do not use up the
+  // budget before a small symbol is reached.
+  sorted_.clear();
+  {
+    size_t coarse = 0, fine = 0;
+    float coarseCost = 0, fineCost = 0;
+    auto isFine = [](const Segment& seg) { return seg.density >= kFineDensity; };
+    auto skip = [&](size_t& i, bool wanted) {
+      while (i < segments_.size() && isFine(segments_[i]) != wanted) ++i;
+    };
+    skip(coarse, false);
+    skip(fine, true);
+    while (coarse < segments_.size() || fine < segments_.size()) {
+      const bool takeFine =
+          fine < segments_.size() && (coarse >= segments_.size() || fineCost <= coarseCost);
+      size_t& i = takeFine ? fine : coarse;
+      (takeFine ? fineCost : coarseCost) += segments_[i].t1 - segments_[i].t0;
+      sorted_.push_back(segments_[i++]);
+      skip(i, takeFine);
+    }
+  }
+  segments_.swap(sorted_);
 }
 
 bool FrameScanner::scanLinear(const Plane& plane, Region region, FrameScan& out) {
@@ -466,9 +501,18 @@ bool FrameScanner::decodeSegment(const Plane& plane, const Segment& segment, Fra
   const Samples plain{t0, 1, count};
   const Samples fine{t0, 1.0f / kFineSteps, kFineSteps * (count - 1) + 1};
   const bool ladderLine = options_.everyLine || segment.line % kLadderLineStep == 0;
-  const bool luminance = options_.rowBinarizer && ladderLine && segment.ladder &&
-                         (options_.everyLine || segment.cells >= kLuminanceCells);
   const bool small = options_.everyLine || segment.density >= kFineDensity;
+  // Bars of a pixel or two read on a line or not by where it crosses the
+  // pixels: lines across them get the luminance attempts every few pixels,
+  // from their own allowance between the retry lines, so that a frame of fine
+  // print does not take the retries of coarser bars.
+  const int32_t fineStep =
+      std::max(1, static_cast<int32_t>(
+                      std::lround(kFineLadderPixels / static_cast<float>(options_.lineSpacing))));
+  const bool fineLine = !ladderLine && small && segment.line % fineStep == 0;
+  int64_t& retrySamples = fineLine ? fineSamples_ : ladderSamples_;
+  const bool luminance = options_.rowBinarizer && (ladderLine || fineLine) && segment.ladder &&
+                         (options_.everyLine || segment.cells >= kLuminanceCells);
   const LineSource sources[kLineSources] = {LineSource::kMatrix, LineSource::kLuminance,
                                             LineSource::kSharpened, LineSource::kFine};
   line_.luminanceCount = 0;
@@ -476,7 +520,7 @@ bool FrameScanner::decodeSegment(const Plane& plane, const Segment& segment, Fra
   const float offset = lineOffset(segment.line);
   for (LineSource source : sources) {
     if (source != LineSource::kMatrix) {
-      if (!luminance || ladderSamples_ <= 0 || lineSamples_ <= 0) break;
+      if (!luminance || retrySamples <= 0 || (!fineLine && lineSamples_ <= 0)) break;
       if ((source == LineSource::kSharpened || source == LineSource::kFine) && !options_.sharpen)
         break;
       if (source == LineSource::kFine && !small) break;
@@ -497,7 +541,9 @@ bool FrameScanner::decodeSegment(const Plane& plane, const Segment& segment, Fra
         for (int32_t i = 0; i < s.count; ++i) line_.row[i] ^= 1;
       } else {
         if (!fillRow(plane, segment.direction, offset, s, attempt, line_)) continue;
-        if (source != LineSource::kMatrix && source != LineSource::kSharpened) {
+        if (source != LineSource::kMatrix && fineLine) {
+          retrySamples -= source == LineSource::kSharpened ? s.count : kLuminanceCost * s.count;
+        } else if (source != LineSource::kMatrix && source != LineSource::kSharpened) {
           ladderSamples_ -= s.count;
           lineSamples_ -= kLuminanceCost * s.count;
         } else {
@@ -681,36 +727,64 @@ int32_t FrameScanner::agreeingLines(const Plane& plane, int32_t direction, int32
       std::max(static_cast<float>(options_.confirmSpread), kConfirmWidthShare * width);
   const int32_t gap = std::max(
       1, static_cast<int32_t>(std::ceil(needed / static_cast<float>(options_.lineSpacing))));
-  const int32_t probes[4] = {line + gap, line - gap, line + 2 * gap, line - 2 * gap};
-  int32_t lowest = line, highest = line, agreeing = 1;
+  // Lines a gap and two gaps away on either side, then a few between: at
+  // modules near a pixel whether a line reads depends on where it crosses the
+  // pixels, and a line that fails may have a neighbour that reads.
+  int32_t probes[4 + 4 * kBetweenProbes];
+  int32_t probeCount = 0;
+  for (int32_t k : {gap, 2 * gap}) {
+    probes[probeCount++] = line + k;
+    probes[probeCount++] = line - k;
+  }
+  const int32_t between = std::min(kBetweenProbes, gap - 1);
+  for (int32_t j = 1; j <= between; ++j) {
+    const int32_t k = gap + j * gap / (between + 1);
+    probes[probeCount++] = line + k;
+    probes[probeCount++] = line - k;
+  }
+  // Last, lines nearer than a gap: on a symbol not much taller than the gap,
+  // two of them on either side of the read span the gap between them.
+  for (int32_t k = gap - 1; k >= std::max(1, gap - kBetweenProbes); --k) {
+    probes[probeCount++] = line + k;
+    probes[probeCount++] = line - k;
+  }
+  float lowest = lineOffset(line), highest = lowest;
+  int32_t agreeing = 1;
   // The probe covers the symbol as this line saw it, with room for its quiet zones.
   const float tEnd = tStart + (read.endX - read.startX) * d.dx + (read.endY - read.startY) * d.dy;
   const float reach = (kQuietModules + 4) * read.module;
   const float t0 = std::min(tStart, tEnd) - reach;
   const float t1 = std::max(tStart, tEnd) + reach;
-  for (int32_t probe : probes) {
-    if (agreeing >= options_.confirmRows &&
-        static_cast<float>((highest - lowest) * options_.lineSpacing) >= needed) {
-      break;
-    }
+  auto confirmed = [&] { return agreeing >= options_.confirmRows && highest - lowest >= needed; };
+  auto probeAt = [&](float offset) {
     // The read's own attempt first; a symbol of modules near a pixel may show
     // on another line only to another of the luminance attempts.
-    bool agrees = probeAgrees(plane, direction, lineOffset(probe), attempt, read, tStart, t0, t1);
+    bool agrees = probeAgrees(plane, direction, offset, attempt, read, tStart, t0, t1);
     if (attempt.source != LineSource::kMatrix) {
       for (LineSource other : {LineSource::kLuminance, LineSource::kSharpened, LineSource::kFine}) {
         if (agrees) break;
         if (other == attempt.source) continue;
-        agrees = probeAgrees(plane, direction, lineOffset(probe), {other, attempt.inverted}, read,
-                             tStart, t0, t1);
+        agrees =
+            probeAgrees(plane, direction, offset, {other, attempt.inverted}, read, tStart, t0, t1);
       }
     }
-    if (!agrees) continue;
+    if (!agrees) return;
     ++agreeing;
-    lowest = std::min(lowest, probe);
-    highest = std::max(highest, probe);
+    lowest = std::min(lowest, offset);
+    highest = std::max(highest, offset);
+  };
+  for (int32_t p = 0; p < probeCount && !confirmed(); ++p) probeAt(lineOffset(probes[p]));
+  // Agreeing lines whose spread falls short by less than a line's spacing:
+  // lines just that much beyond the outermost of them.
+  const float shortBy = needed - (highest - lowest);
+  if (!confirmed() && agreeing >= options_.confirmRows && shortBy > 0 &&
+      shortBy < static_cast<float>(options_.lineSpacing)) {
+    const float low = lowest, high = highest;
+    probeAt(high + shortBy);
+    if (!confirmed()) probeAt(low - shortBy);
   }
-  *lowestOffset = lineOffset(lowest);
-  *highestOffset = lineOffset(highest);
+  *lowestOffset = lowest;
+  *highestOffset = highest;
   return agreeing;
 }
 
@@ -740,10 +814,23 @@ bool FrameScanner::alreadyReported(const Plane& plane, const Attempt& attempt,
     const float near = offset < e.offset0 ? e.offset0 : e.offset1;
     const float reach = (kQuietModules + 4) * read.module;
     const float tKnown = lineParameter(d, {known.startX, known.startY});
-    if (!probeAgrees(plane, e.direction, (offset + near) / 2, attempt, known, tKnown, e.t0 - reach,
-                     e.t1 + reach)) {
-      continue;
+    // The read's own attempt, then the known symbol's and the other luminance
+    // attempts: the two reads may have come from different ones.
+    bool reaches = false;
+    const Attempt attempts[] = {attempt,
+                                {known.source, known.inverted},
+                                {LineSource::kLuminance, attempt.inverted},
+                                {LineSource::kFine, attempt.inverted}};
+    for (size_t k = 0; k < std::size(attempts) && !reaches; ++k) {
+      const Attempt& a = attempts[k];
+      const bool repeated = std::any_of(attempts, attempts + k, [&](const Attempt& b) {
+        return b.source == a.source && b.inverted == a.inverted;
+      });
+      if (repeated || (k > 0 && !options_.rowBinarizer)) continue;
+      reaches = probeAgrees(plane, e.direction, (offset + near) / 2, a, known, tKnown, e.t0 - reach,
+                            e.t1 + reach);
     }
+    if (!reaches) continue;
     e.offset0 = std::min(e.offset0, offset);
     e.offset1 = std::max(e.offset1, offset);
     return true;
@@ -798,9 +885,13 @@ FrameScan FrameScanner::scan(const GreyImage& frame) {
   }
   const float area = static_cast<float>(frame.width) * static_cast<float>(frame.height);
   auto run = [&](const PassKind& pass, Region region) {
-    // Decoding every line everywhere is asked for with no budget.
-    const float budget = options_.everyLine ? 1e12f : area;
+    // Decoding every line everywhere is asked for with no budget. The stretched
+    // and the smoothed copy get half the frame's own: on a frame of bars
+    // everywhere the second pass would spend it all again on the same bars, and
+    // on the corpus half reads all that the whole budget reads (a quarter lost one).
+    const float budget = options_.everyLine ? 1e12f : pass == PassKind{} ? area : 0.5f * area;
     ladderSamples_ = static_cast<int64_t>(kLadderShare * budget);
+    fineSamples_ = static_cast<int64_t>(kFineShare * budget);
     mapBuilt_ = false;
     lineSamples_ = static_cast<int64_t>(kLineShare * budget);
     const Plane& plane = preparePlane(frame, pass);
@@ -820,7 +911,7 @@ FrameScan FrameScanner::scan(const GreyImage& frame) {
     if (noisy_ && options_.qr && !options_.first) {
       out.smoothTried = true;
       adjusted_ = frame.pixels;
-      smoothFrame(adjusted_, frame.width, frame.height);
+      smoothFrame(adjusted_, frame.width, frame.height, smoothScratch_);
       const Plane& plane = preparePlane(frame, PassKind{false, true});
       binarize(plane);
       mapBuilt_ = false;
@@ -855,7 +946,7 @@ FrameScan FrameScanner::scan(const GreyImage& frame) {
   if (noisy_) {
     out.smoothTried = true;
     adjusted_ = frame.pixels;
-    smoothFrame(adjusted_, frame.width, frame.height);
+    smoothFrame(adjusted_, frame.width, frame.height, smoothScratch_);
     const float gain = stretchGain(out.dynamicRange, out.noise * kSmoothedNoise);
     const bool stretch = options_.stretchBelow > 0 && out.dynamicRange < options_.stretchBelow &&
                          gain >= kMinStretchGain;
@@ -877,7 +968,7 @@ float FrameScanner::stretchGain(int32_t range, float noise) {
 GreyImage FrameScanner::binarizedView(const GreyImage& frame, const PassKind& pass) {
   // The copy as the last scan of this frame made it.
   adjusted_ = frame.pixels;
-  if (pass.smoothed) smoothFrame(adjusted_, frame.width, frame.height);
+  if (pass.smoothed) smoothFrame(adjusted_, frame.width, frame.height, smoothScratch_);
   if (pass.stretched) {
     stretchContrast(adjusted_, adjusted_, low_, high_,
                     pass.smoothed ? smoothedGain_ : stretchGain_);

@@ -107,6 +107,7 @@ class FrameScanner {
   std::vector<LineDirection> directions_;
   Plane plane_{};
   std::vector<uint8_t> adjusted_;             // the stretched or smoothed frame
+  std::vector<uint16_t> smoothScratch_;       // the smoothing's row sums
   int32_t low_ = 0, high_ = 0;                // the frame's luminance range
   float stretchGain_ = 0, smoothedGain_ = 0;  // of the stretched and the smoothed pass
   std::vector<uint8_t> blockScratch_;
@@ -121,6 +122,8 @@ class FrameScanner {
   int32_t flatCells_ = 0, busyCells_ = 0;  // of those cells
   int64_t ladderSamples_ = 0;              // luminance samples the frame may still spend on retries
   int64_t lineSamples_ = 0;                // line samples of any kind it may still spend
+  // Samples the luminance attempts across fine bars, between the retry lines, may still spend.
+  int64_t fineSamples_ = 0;
   std::vector<Segment> segments_, sorted_;
   // Per direction, its first line and where its lines begin among all lines;
   // per line, where its segments begin after sorting.

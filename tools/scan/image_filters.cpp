@@ -20,6 +20,9 @@ constexpr int32_t kNoiseColumnStep = 2;
 // Magnitudes of the noise kernel, up to 16 x 255, in buckets of 2.
 constexpr int32_t kNoiseBucketShift = 1;
 constexpr int32_t kNoiseBuckets = 2048;
+// Gains under this keep the stretch's fixed-point products inside 31 bits
+// (255 x 64 x 65536, and the offset of at most 128 + 64 x 255 in the same units).
+constexpr float kFixedGainLimit = 64;
 
 }  // namespace
 
@@ -88,15 +91,40 @@ void stretchContrast(const std::vector<uint8_t>& source, std::vector<uint8_t>& p
     map[v] = static_cast<uint8_t>(std::clamp(std::lround(mapped), 0L, 255L));
   }
   pixels.resize(source.size());
-  for (size_t i = 0; i < source.size(); ++i) pixels[i] = map[source[i]];
+  // Through plain pointers: stores through the vector's bytes could otherwise
+  // change its own pointers, which the loop would then load again per pixel.
+  const uint8_t* in = source.data();
+  uint8_t* out = pixels.data();
+  const size_t count = source.size();
+  // The same map in 16.16 fixed point, which the compiler turns into vector
+  // code, wherever it gives every value of the table (nearly every gain; the
+  // rest, values within a rounding step of a half, keep the table).
+  if (gain < kFixedGainLimit) {
+    const int32_t k = static_cast<int32_t>(std::lround(gain * 65536));
+    const int32_t b = static_cast<int32_t>(std::lround((128 - gain * centre) * 65536)) + 32768;
+    auto fixed = [k, b](int32_t v) { return std::clamp((v * k + b) >> 16, 0, 255); };
+    bool exact = true;
+    for (int32_t v = 0; v < 256; ++v) exact = exact && fixed(v) == map[v];
+    if (exact) {
+      for (size_t i = 0; i < count; ++i) out[i] = static_cast<uint8_t>(fixed(in[i]));
+      return;
+    }
+  }
+  for (size_t i = 0; i < count; ++i) out[i] = map[in[i]];
 }
 
 void smoothFrame(std::vector<uint8_t>& pixels, int32_t width, int32_t height) {
+  std::vector<uint16_t> across;
+  smoothFrame(pixels, width, height, across);
+}
+
+void smoothFrame(std::vector<uint8_t>& pixels, int32_t width, int32_t height,
+                 std::vector<uint16_t>& across) {
   if (width < 1 || height < 1) return;
   // Across the rows into 16 bits, the edge pixels repeated; then down the
   // columns, three rows at a time. Plain loops over restrict pointers, which
   // the compiler turns into vector code.
-  std::vector<uint16_t> across(pixels.size());
+  across.resize(pixels.size());
   for (int32_t y = 0; y < height; ++y) {
     const uint8_t* __restrict row = &pixels[static_cast<size_t>(y) * width];
     uint16_t* __restrict out = &across[static_cast<size_t>(y) * width];

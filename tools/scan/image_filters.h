@@ -24,6 +24,9 @@ void stretchContrast(const std::vector<uint8_t>& source, std::vector<uint8_t>& p
 
 // Smooths a frame in place with the 3 x 3 binomial kernel (1 2 1 by 1 2 1).
 void smoothFrame(std::vector<uint8_t>& pixels, int32_t width, int32_t height);
+// The same with the caller's scratch for the rows' sums, kept from frame to frame.
+void smoothFrame(std::vector<uint8_t>& pixels, int32_t width, int32_t height,
+                 std::vector<uint16_t>& across);
 
 // Sharpens a frame in place: three times its difference from a copy smoothed six
 // times over (a Gaussian of about 1.7 pixels) is added to it.

@@ -24,8 +24,8 @@ struct QrPass {
   PassKind pass;
   const int32_t* matrix = nullptr;  // its block-binarized frame
   const BarMap* map = nullptr;      // its bar map, or null: every row may hold a symbol
-  bool closer =
-      true;  // the banded scan and the inverted matrix (a noisy frame waits for its smoothed copy)
+  // The banded scan and the inverted matrix (a noisy frame waits for its smoothed copy).
+  bool closer = true;
   bool textured = false;  // busy nearly everywhere: a rejected pick there says nothing
 };
 

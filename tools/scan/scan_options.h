@@ -15,22 +15,22 @@ struct ScanOptions {
   bool qr = true;                 // locate QR finder patterns
   bool first = false;             // stop at the first symbol read
   // Coverage.
-  int32_t directions =
-      12;  // scan directions over a half turn: 12 every 15 degrees, 2 rows and columns
+  // Scan directions over a half turn: 12 every 15 degrees, 2 rows and columns.
+  int32_t directions = 12;
   int32_t lineSpacing = 5;   // pixels between parallel scan lines
   bool everyLine = false;    // decode whole lines everywhere, not only across cells that show bars
   bool rowBinarizer = true;  // retry stretches of bars on luminance lines, with the row binarizer
-  bool sharpen =
-      true;  // among those, luminance sharpened along the line and sampled twice per pixel
+  // Among those, luminance sharpened along the line and sampled twice per pixel.
+  bool sharpen = true;
   bool inverted = true;  // also light bars on a dark ground, and QR symbols in light modules
-  bool denseQr = false;  // every third row for finder patterns at once, not only when the sparse
-                         // scan finds none
+  // Every third row for finder patterns at once, not only when the sparse scan finds none.
+  bool denseQr = false;
   // Safeguards.
   int32_t confirmRows = 2;  // lines that must give the same symbol (1 = take the first read)
-  int32_t confirmSpread =
-      8;  // least pixels between the outermost of them (a sixth of the width where more)
-  bool symbolCheck =
-      true;  // a read fits its digits' module grid, with quiet zones and bars on the luminance
+  // Least pixels between the outermost of them (a sixth of the width where more).
+  int32_t confirmSpread = 8;
+  // A read fits its digits' module grid, with quiet zones and bars on the luminance.
+  bool symbolCheck = true;
   bool qrCheck = true;  // report a finder triple only when it can be a symbol
   QrShapeLimits qrLimits;
   int32_t stretchBelow = 64;  // dynamic range under which a stretched copy is scanned; 0 = never

@@ -65,8 +65,8 @@ struct FrameScan {
   std::vector<QrGeometry> rejectedQr;   // triples the shape check turned down
   std::vector<ScannedLine> lines;       // every line stretch decoded, in order
   int32_t barCells = 0;                 // cells of the frame's bar map that show bars
-  int32_t dynamicRange =
-      -1;  // luminance spread between the 1st and 99th percentile, -1 when not needed
+  // Luminance spread between the 1st and 99th percentile, -1 when not needed.
+  int32_t dynamicRange = -1;
   bool stretchTried = false;
   float noise = -1;  // estimated noise sigma in grey levels, -1 with --denoise-above 0
   bool smoothTried = false;

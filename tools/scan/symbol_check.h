@@ -39,8 +39,8 @@ bool gridFits(const SymbolGrid& grid);
 
 struct LuminanceEvidence {
   float quietBefore = 0, quietAfter = 0;  // share of light samples in each quiet zone
-  float orderedElements =
-      0;                   // share of inner elements darker (bars) or lighter than both neighbours
+  // Share of inner elements darker (bars) or lighter than both neighbours.
+  float orderedElements = 0;
   int32_t strayEdges = 0;  // fitted boundaries where the luminance is not between bar and space
   bool holds = false;
   const char* failure = "";  // which of them did not hold

@@ -108,6 +108,38 @@ TEST(FrameScanner, ConfirmsOnlyWithLinesSpreadOverTheSymbol) {
   }
 }
 
+// A symbol hardly taller than the spread its confirmation wants: the lines that
+// agree may lie on either side of the read, at any offset, not only a whole
+// gap of lines away.
+TEST(FrameScanner, ConfirmsAShortSymbolWithLinesOnEitherSide) {
+  for (float height : {24.0f, 28.0f}) {
+    GreyImage frame = blankFrame(400, 300, 120);
+    drawSymbol(frame, UpcEanSymbology::kEan8, "96385074", placeAt(200, 150, 2, 0, height));
+    const FrameScan scan = FrameScanner{ScanOptions{}}.scan(frame);
+    ASSERT_EQ(scan.symbols.size(), 1u) << height;
+    EXPECT_EQ(scan.symbols[0].digits, "96385074");
+    EXPECT_GE(scan.symbols[0].spread, 134.0f / 6) << height;
+  }
+}
+
+// Wide stripes over most of a large frame show more and stronger bars than a
+// symbol of modules near a pixel ever can; the small symbol must still get its
+// share of the lines before the frame's budget is spent.
+TEST(FrameScanner, ReadsASmallSymbolAmongWideStripes) {
+  GreyImage frame = blankFrame(1920, 1080, 120);
+  for (int32_t y = 0; y < frame.height; ++y) {
+    for (int32_t x = 0; x < frame.width; ++x) {
+      // Bands 7 pixels wide every 14, turned 10 degrees from the columns.
+      const float across = 0.985f * static_cast<float>(x) + 0.174f * static_cast<float>(y);
+      if (std::fmod(across, 14.0f) < 7) frame.pixels[static_cast<size_t>(y) * frame.width + x] = 40;
+    }
+  }
+  drawSymbol(frame, UpcEanSymbology::kEan13, "4006381333931", placeAt(300, 800, 1.5f, 2, 60));
+  const FrameScan scan = FrameScanner{ScanOptions{}}.scan(frame);
+  ASSERT_EQ(scan.symbols.size(), 1u);
+  EXPECT_EQ(scan.symbols[0].digits, "4006381333931");
+}
+
 // Symbols cut by the frame's edges, and frames smaller than a cell: nothing is
 // read outside the frame (the sanitizers watch) and nothing is invented.
 TEST(FrameScanner, EdgesOfTheFrameAndTinyFrames) {

@@ -8,6 +8,7 @@
 #include "common/bit_matrix.h"
 #include "oned/upc_ean_reader.h"
 #include "tools/scan/image_filters.h"
+#include "tools/scan/longer_symbols.h"
 #include "tools/scan/symbol_check.h"
 #include "tools/scan/symbol_layout.h"
 
@@ -872,6 +873,12 @@ void FrameScanner::locateQr(const Plane& plane, Region region, FrameScan& out) {
 }
 
 FrameScan FrameScanner::scan(const GreyImage& frame) {
+  FrameScan out = scanPasses(frame);
+  turnDownPartsOfLongerSymbols(out);
+  return out;
+}
+
+FrameScan FrameScanner::scanPasses(const GreyImage& frame) {
   FrameScan out;
   extents_.clear();
   flat_.clear();

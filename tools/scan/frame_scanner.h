@@ -33,6 +33,8 @@ class FrameScanner {
   GreyImage binarizedView(const GreyImage& frame, const PassKind& pass);
 
  private:
+  // Every pass the frame needs; scan() then holds the reads against each other.
+  FrameScan scanPasses(const GreyImage& frame);
   struct Plane {
     const uint8_t* luminance;
     int32_t width, height;

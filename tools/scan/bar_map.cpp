@@ -51,10 +51,13 @@ BarCell describeCell(const int32_t changes[4], const int32_t steps[4]) {
   const float b = t[2] * t[2] - t[3] * t[3];
   const float sum = t[0] * t[0] + t[1] * t[1] + t[2] * t[2] + t[3] * t[3];
   cell.coherence = std::sqrt(a * a + b * b) / sum;
+  cell.bars = cell.coherence >= kMinCoherence;
+  // Only a cell of bars has a direction anyone asks for; most cells of a busy
+  // frame are not, and the arc tangent was a tenth of its whole 1D path.
+  if (!cell.bars) return cell;
   float degrees = static_cast<float>(0.5 * std::atan2(b, a) * 180 / kPi);
   if (degrees < 0) degrees += 180;
   cell.degrees = degrees >= 180 ? 0 : degrees;
-  cell.bars = cell.coherence >= kMinCoherence;
   return cell;
 }
 

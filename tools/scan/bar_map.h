@@ -13,7 +13,9 @@
 namespace kelbar::tools {
 
 struct BarCell {
-  float degrees = 0;     // the direction across the bars, 0 <= degrees < 180, as LineDirection
+  // The direction across the bars, 0 <= degrees < 180, as LineDirection,
+  // measured only for cells whose changes are coherent enough for bars.
+  float degrees = 0;
   float coherence = 0;   // 0 for changes from every direction alike, 1/2 for ideal bars
   float density = 0;     // changes per pixel step in the busiest of the four directions
   float mismatches = 0;  // of two lines along the bars, per edge (measured for coherent cells)

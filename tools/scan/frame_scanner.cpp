@@ -618,13 +618,7 @@ FrameScanner::Outcome FrameScanner::judgeRead(const Plane& plane, int32_t direct
   // A symbol already reported, met again by another line.
   if (alreadyReported(plane, attempt, read, out)) return Outcome::kRead;
   auto turnDown = [&](const char* why) {
-    read.rejection = why;
-    const bool seen =
-        std::any_of(out.unconfirmed.begin(), out.unconfirmed.end(), [&](const LinearRead& r) {
-          return r.format == read.format && r.digits == read.digits &&
-                 r.rejection == read.rejection;
-        });
-    if (!seen) out.unconfirmed.push_back(read);
+    addTurnedDown(out, read, why);
     return Outcome::kNothing;
   };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "oned/upc_ean_reader.h"
 
@@ -48,8 +49,7 @@ void turnDownPartsOfLongerSymbols(FrameScan& scan) {
   std::vector<LinearRead> kept;
   for (LinearRead& read : scan.symbols) {
     if (partOfLonger(read)) {
-      read.rejection = "part of a longer symbol";
-      scan.unconfirmed.push_back(read);
+      addTurnedDown(scan, read, "part of a longer symbol");
     } else {
       kept.push_back(read);
     }

@@ -2,8 +2,10 @@
 // What a scan found in a frame: the 1D symbols and QR finder triples, the
 // reads and triples it turned down and why, the line stretches it decoded, and
 // what it measured of the frame.
+#include <algorithm>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/scan/qr_geometry.h"
@@ -72,6 +74,17 @@ struct FrameScan {
   bool smoothTried = false;
   bool found() const { return !symbols.empty() || !qrSymbols.empty(); }
 };
+
+// Keeps a read turned down, with the reason, unless the same symbol was turned
+// down for the same reason already.
+inline void addTurnedDown(FrameScan& scan, LinearRead read, const char* why) {
+  read.rejection = why;
+  const bool seen =
+      std::any_of(scan.unconfirmed.begin(), scan.unconfirmed.end(), [&](const LinearRead& r) {
+        return r.format == read.format && r.digits == read.digits && r.rejection == read.rejection;
+      });
+  if (!seen) scan.unconfirmed.push_back(std::move(read));
+}
 
 const char* formatName(int32_t format);
 

@@ -833,20 +833,11 @@ bool FrameScanner::alreadyReported(const Plane& plane, const Attempt& attempt,
   return false;
 }
 
-void FrameScanner::locateQr(const Plane& plane, Region region, FrameScan& out) {
+void FrameScanner::locateQr(const Plane& plane, FrameScan& out) {
   const int32_t w = plane.width;
   const int32_t h = plane.height;
-  if (region == Region::kFlat && !flat_.empty()) {
-    // Only what the frame's own pass could not see: the rest of the matrix cleared.
-    const int32_t rowWords = matrixRowWords(w);
-    for (int32_t y = 0; y < h; ++y) {
-      const int32_t cellRow = y / BarMap::kCellHeight;
-      for (int32_t c = 0; c < rowWords && c < flatColumns_; ++c) {
-        if (!flat_[static_cast<size_t>(cellRow) * flatColumns_ + c])
-          matrix_[static_cast<size_t>(y) * rowWords + c] = 0;
-      }
-    }
-  }
+  // The whole matrix, in the stretched pass too: there a faint symbol's
+  // modules were speckle, not flat paper, to the frame's own pass.
   if (!mapBuilt_ && !options_.everyLine) {
     barMap_.build(matrix_.data(), w, h);
     mapBuilt_ = true;
@@ -898,7 +889,7 @@ FrameScan FrameScanner::scanPasses(const GreyImage& frame) {
     const Plane& plane = preparePlane(frame, pass);
     binarize(plane);
     if (options_.formats != 0 && scanLinear(plane, region, out)) return true;
-    if (options_.qr) locateQr(plane, region, out);
+    if (options_.qr) locateQr(plane, out);
     return options_.first && out.found();
   };
   // A noisy frame gets a smoothed pass should its own find nothing.
@@ -916,7 +907,7 @@ FrameScan FrameScanner::scanPasses(const GreyImage& frame) {
       const Plane& plane = preparePlane(frame, PassKind{false, true});
       binarize(plane);
       mapBuilt_ = false;
-      locateQr(plane, Region::kWhole, out);
+      locateQr(plane, out);
     }
     return out;
   }

@@ -98,9 +98,8 @@ class FrameScanner {
   // the same stretch of its lines, and bars between the two.
   bool alreadyReported(const Plane& plane, const Attempt& attempt, const LinearRead& read,
                        const FrameScan& out);
-  // The pass's QR search, on its matrix (cleared outside the flat cells for
-  // the stretched pass) and its bar map.
-  void locateQr(const Plane& plane, Region region, FrameScan& out);
+  // The pass's QR search, on its whole matrix and its bar map.
+  void locateQr(const Plane& plane, FrameScan& out);
   float lineOffset(int32_t line) const;
   // The stretch of a faint frame: the full range, or less where the noise would grow too large.
   static float stretchGain(int32_t range, float noise);

@@ -13,14 +13,17 @@ struct FinderCentre {
   float confirmations = 0;
 };
 
-// Limits of the plausibility check; the defaults pass perspective and rotation
-// of a few degrees and reject the shapes that noise produces.
+// Limits of the plausibility check. A square seen from an angle pictures as
+// any quadrilateral: the limits pass views whose corners move by up to about
+// 15 % of the side, at any turn, and leave it to the symbol's modules
+// (qr_check) to tell a symbol from the shapes that print and noise produce.
 struct QrShapeLimits {
-  float moduleSizeRatio = 1.4f;  // largest over smallest centre module size
-  float sideMismatch = 0.2f;     // |a - b| / max(a, b) for the two sides at the corner
-  float cornerCosine = 0.2f;     // |cos| of the corner angle (0 is a right angle)
-  float dimensionSlack = 1.5f;   // modules the estimate may be off 21 + 4k
-  int unconfirmedCentres = 1;    // centres the finder saw on one row only
+  // Largest over smallest centre module size, as the finder measures them along
+  // the rows: a turned, foreshortened pattern is wider on its row.
+  float moduleSizeRatio = 2.5f;
+  float sideMismatch = 0.45f;  // |a - b| / max(a, b) for the two sides at the corner
+  float cornerCosine = 0.6f;   // |cos| of the corner angle (0 is a right angle)
+  int unconfirmedCentres = 1;  // centres the finder saw on one row only
 };
 
 struct QrGeometry {
@@ -33,8 +36,10 @@ struct QrGeometry {
   std::string rejection;  // why not, when not plausible
 };
 
-// Orders the centres (the corner is the one opposite the longest side; top
-// right and bottom left follow from the turning sense) and estimates the size.
-QrGeometry describeQrSymbol(const FinderCentre centres[3], const QrShapeLimits& limits);
+// Orders the centres (the corner is centres[corner], by default the one
+// opposite the longest side; top right and bottom left follow from the turning
+// sense) and estimates the size.
+QrGeometry describeQrSymbol(const FinderCentre centres[3], const QrShapeLimits& limits,
+                            int corner = -1);
 
 }  // namespace kelbar::tools

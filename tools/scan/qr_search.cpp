@@ -72,6 +72,38 @@ void maskQrSymbol(int32_t* bits, int32_t width, int32_t height, const QrGeometry
 
 }  // namespace
 
+QrGeometry QrSearch::judge(const QrPass& plane, const FinderCentre centres[3],
+                           bool inverted) const {
+  // A scan that met the finder patterns of small modules on one row each
+  // cannot confirm them twice: seen on one row, they are held to the other
+  // checks and must show their modules.
+  QrShapeLimits limits = options_.qrLimits;
+  if (options_.qrCheck) limits.unconfirmedCentres = kFinderResultCentres;
+  // Seen from an angle, the corner need not be the one opposite the longest
+  // side: each corner whose shape can be a symbol's, until one shows its modules.
+  QrGeometry first;
+  for (int corner = -1; corner < 3; ++corner) {
+    QrGeometry g = describeQrSymbol(centres, corner < 0 ? options_.qrLimits : limits, corner);
+    if (corner < 0 && !g.plausible && g.rejection == "finder patterns seen on one row only")
+      g = describeQrSymbol(centres, limits, corner);
+    if (corner >= 0 && g.topLeft.x == first.topLeft.x && g.topLeft.y == first.topLeft.y) continue;
+    if (g.plausible && options_.qrCheck) {
+      const QrModuleEvidence e =
+          checkQrModules(plane.luminance, plane.width, plane.height, g, inverted);
+      if (e.holds) {
+        g.dimension = e.dimension;
+        g.version = (e.dimension - 17) / 4;
+      } else {
+        g.plausible = false;
+        g.rejection = e.rejection;
+      }
+    }
+    if (g.plausible || !options_.qrCheck) return g;
+    if (corner < 0) first = g;
+  }
+  return first;
+}
+
 bool QrSearch::judgeTriple(const QrPass& plane, const float* found, int32_t top, bool turned,
                            bool inverted, FrameScan& out) {
   FinderCentre centres[kFinderResultCentres];
@@ -85,22 +117,7 @@ bool QrSearch::judgeTriple(const QrPass& plane, const float* found, int32_t top,
       centres[c].y = f[kCentreX];
     }
   }
-  QrGeometry geometry = describeQrSymbol(centres, options_.qrLimits);
-  // A scan that met the finder patterns of small modules on one row each
-  // cannot confirm them twice: seen on one row, they are held to the other
-  // checks and must show their modules.
-  if (!geometry.plausible && options_.qrCheck &&
-      geometry.rejection == "finder patterns seen on one row only") {
-    QrShapeLimits lenient = options_.qrLimits;
-    lenient.unconfirmedCentres = kFinderResultCentres;
-    geometry = describeQrSymbol(centres, lenient);
-  }
-  // The shape may be a symbol's; its modules must be there too.
-  if (geometry.plausible && options_.qrCheck &&
-      !checkQrModules(plane.luminance, plane.width, plane.height, geometry, inverted).holds) {
-    geometry.plausible = false;
-    geometry.rejection = "no finder and timing modules there";
-  }
+  QrGeometry geometry = judge(plane, centres, inverted);
   if (geometry.plausible || !options_.qrCheck) {
     // A symbol found again (a second search of the same matrix) counts as found.
     const bool known =

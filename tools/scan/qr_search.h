@@ -45,6 +45,9 @@ class QrSearch {
   // a quarter turn.
   bool findOnce(const QrPass& pass, const int32_t* bits, int32_t width, int32_t height,
                 const Rows& rows, bool turned, bool inverted, FrameScan& out);
+  // Three centres in frame pixels as a symbol: its geometry, plausible when its
+  // shape can be a symbol's and its modules are there.
+  QrGeometry judge(const QrPass& pass, const FinderCentre centres[3], bool inverted) const;
   // Three centres the finder picked, rows from `top` of its matrix: reported
   // when they pass the shape and module checks, else recorded as turned down.
   bool judgeTriple(const QrPass& pass, const float* found, int32_t top, bool turned, bool inverted,

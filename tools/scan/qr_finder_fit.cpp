@@ -1,0 +1,106 @@
+#include "tools/scan/qr_finder_fit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "tools/scan/scan_line.h"
+
+namespace kelbar::tools {
+namespace {
+
+// The unit searched over this range of the guess, in steps of this factor, and
+// the middle over this many steps of a quarter unit either way.
+constexpr float kLeastUnit = 0.6f, kLargestUnit = 1.5f, kUnitStep = 1.03f;
+constexpr int32_t kOffsetSteps = 2;
+// Four samples a ring, at its quarter points, over the nine rings across.
+constexpr int32_t kSamples = 36;
+
+// Dark at ring distances 0, 1 and 3 from the centre (core, core, ring), light
+// at 2 and 4 (light ring, separator).
+bool darkRing(float t) {
+  const int32_t ring = static_cast<int32_t>(std::fabs(t) + 0.5f);
+  return ring != 2 && ring != 4;
+}
+
+float sampleAt(int32_t k) { return -4.375f + 0.25f * static_cast<float>(k); }
+
+}  // namespace
+
+float Shade::at(float x, float y) const {
+  // Pixel centres lie half a pixel in from the finder's coordinates.
+  const float v = luminanceAt(luminance, width, height, x - 0.5f, y - 0.5f);
+  return inverted ? 255 - v : v;
+}
+
+LineFit fitAlongLine(const Shade& shade, float x, float y, Vector2 dir, float unitGuess) {
+  LineFit best;
+  if (!(unitGuess > 0)) return best;
+  // The line's luminance once, every `step` pixels over the reach of the largest unit.
+  const float reach = (4.5f + 0.5f) * kLargestUnit * unitGuess + 1;
+  const float step = std::max(0.25f, unitGuess / 8);
+  const int32_t count = static_cast<int32_t>(2 * reach / step) + 2;
+  std::vector<float> profile(static_cast<size_t>(count));
+  for (int32_t i = 0; i < count; ++i) {
+    const float s = static_cast<float>(i) * step - reach;
+    profile[i] = shade.at(x + s * dir.x, y + s * dir.y);
+  }
+  auto read = [&](float s) {
+    const float f = std::clamp((s + reach) / step, 0.0f, static_cast<float>(count - 1));
+    const int32_t i = std::min(static_cast<int32_t>(f), count - 2);
+    return profile[i] + (f - static_cast<float>(i)) * (profile[i + 1] - profile[i]);
+  };
+  float values[kSamples];
+  float bestContrast = 0;
+  for (float unit = kLeastUnit * unitGuess; unit <= kLargestUnit * unitGuess; unit *= kUnitStep) {
+    for (int32_t o = -kOffsetSteps; o <= kOffsetSteps; ++o) {
+      const float offset = 0.25f * static_cast<float>(o) * unit;
+      float sums[2] = {0, 0};
+      for (int32_t k = 0; k < kSamples; ++k)
+        sums[darkRing(sampleAt(k))] += read(offset + sampleAt(k) * unit);
+      // 16 light samples (rings 2 and 4), 20 dark.
+      const float contrast = sums[0] / 16 - sums[1] / 20;
+      if (contrast > bestContrast) {
+        bestContrast = contrast;
+        best.unit = unit;
+        best.offset = offset;
+      }
+    }
+  }
+  if (best.unit == 0) return best;
+  float sums[2] = {0, 0};
+  for (int32_t k = 0; k < kSamples; ++k) {
+    values[k] = read(best.offset + sampleAt(k) * best.unit);
+    sums[darkRing(sampleAt(k))] += values[k];
+  }
+  const float light = sums[0] / 16, dark = sums[1] / 20;
+  const float middle = (light + dark) / 2;
+  int32_t right = 0;
+  for (int32_t k = 0; k < kSamples; ++k) right += (values[k] < middle) == darkRing(sampleAt(k));
+  best.share = static_cast<float>(right) / kSamples;
+  best.contrast = light - dark;
+  return best;
+}
+
+float finderShare(const Shade& shade, const CornerFrame& f) {
+  float values[81];
+  float sums[2] = {0, 0};
+  for (int32_t n = 0; n < 81; ++n) {
+    const float i = static_cast<float>(n % 9 - 4), j = static_cast<float>(n / 9 - 4);
+    values[n] = shade.at(f.x + i * f.across.x + j * f.down.x, f.y + i * f.across.y + j * f.down.y);
+    sums[darkRing(std::max(std::fabs(i), std::fabs(j)))] += values[n];
+  }
+  // Rings 2 and 4 hold 16 and 32 modules, rings 0, 1 and 3 hold 33.
+  const float light = sums[0] / 48, dark = sums[1] / 33;
+  if (dark >= light) return 0;
+  const float middle = (light + dark) / 2;
+  int32_t right = 0;
+  for (int32_t n = 0; n < 81; ++n) {
+    const float ring = std::max(std::fabs(static_cast<float>(n % 9 - 4)),
+                                std::fabs(static_cast<float>(n / 9 - 4)));
+    right += (values[n] < middle) == darkRing(ring);
+  }
+  return static_cast<float>(right) / 81;
+}
+
+}  // namespace kelbar::tools

@@ -28,6 +28,11 @@ void smoothFrame(std::vector<uint8_t>& pixels, int32_t width, int32_t height);
 void smoothFrame(std::vector<uint8_t>& pixels, int32_t width, int32_t height,
                  std::vector<uint16_t>& across);
 
+// The frame at half its size, each pixel the rounded mean of a 2 x 2 block
+// (an odd last row or column left out): modules of many pixels come out as the
+// block binarizer's window expects them.
+void halveFrame(const uint8_t* pixels, int32_t width, int32_t height, std::vector<uint8_t>& half);
+
 // Sharpens a frame in place: three times its difference from a copy smoothed six
 // times over (a Gaussian of about 1.7 pixels) is added to it.
 void sharpenFrame(std::vector<uint8_t>& pixels, int32_t width, int32_t height);

@@ -12,6 +12,11 @@ namespace {
 // A pattern fits a line when this share of its samples, and its whole 9 x 9
 // modules this share, show the shade they should (blur and JPEG included).
 constexpr float kMinLineShare = 0.8f;
+// A centre's pattern along its row and column, its rings' contrast this many
+// times the spread about their means: texture fits the rings' shades by
+// chance, hardly their separation (on the corpus every true centre shows 2 or
+// more, four in five centres that are no finder pattern less).
+constexpr float kMinSeparation = 2.0f;
 constexpr float kMinFinderShare = 0.75f;
 // Modules between the centres along the top and down the side: the same count
 // for a square symbol from any angle, within this share or two modules.
@@ -100,6 +105,18 @@ int32_t timingModules(const Shade& shade, Vector2 from, Vector2 to, float first,
 }
 
 }  // namespace
+
+bool showsFinderPattern(const uint8_t* luminance, int32_t width, int32_t height,
+                        const FinderCentre& c, bool inverted) {
+  if (width < 1 || height < 1) return false;
+  const Shade shade{luminance, width, height, inverted};
+  // The finder measured the row: the pattern there is its module's; a square's
+  // column through the centre is as wide, foreshortening aside.
+  const LineFit row = fitAlongLine(shade, c.x, c.y, {1, 0}, c.moduleSize, 0.8f, 1.25f);
+  const LineFit column = fitAlongLine(shade, c.x, c.y, {0, 1}, c.moduleSize, 0.5f, 1.6f);
+  return std::min(row.share, column.share) >= kMinLineShare &&
+         std::min(row.separation, column.separation) >= kMinSeparation;
+}
 
 QrModuleEvidence checkQrModules(const uint8_t* luminance, int32_t width, int32_t height,
                                 const QrGeometry& q, bool inverted) {

@@ -23,6 +23,12 @@ struct QrModuleEvidence {
   const char* rejection = nullptr;  // why not
 };
 
+// Whether a centre the finder reported shows a finder pattern on the luminance
+// along its row and its column: any line through a pattern's centre crosses its
+// rings alike, whatever the symbol's turn.
+bool showsFinderPattern(const uint8_t* luminance, int32_t width, int32_t height,
+                        const FinderCentre& centre, bool inverted);
+
 // The modules of the symbol the geometry describes, on a width x height
 // luminance frame; an inverted symbol has light modules on a dark ground.
 QrModuleEvidence checkQrModules(const uint8_t* luminance, int32_t width, int32_t height,

@@ -2,17 +2,18 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 #include "tools/scan/scan_line.h"
 
 namespace kelbar::tools {
 namespace {
 
-// The unit searched over this range of the guess, in steps of this factor, and
-// the middle over this many steps of a quarter unit either way.
-constexpr float kLeastUnit = 0.6f, kLargestUnit = 1.5f, kUnitStep = 1.03f;
-constexpr int32_t kOffsetSteps = 2;
+// The unit searched in steps of this factor and the middle a quarter unit
+// either way, then around the best in steps of this factor and an eighth.
+constexpr float kCoarseUnitStep = 1.06f, kFineUnitStep = 1.03f;
+// The line's samples at most (10 units of 1.6 times the guess, 8 samples a
+// unit, or every quarter pixel for units under 2 pixels).
+constexpr int32_t kProfileSize = 256;
 // Four samples a ring, at its quarter points, over the nine rings across.
 constexpr int32_t kSamples = 36;
 
@@ -33,14 +34,16 @@ float Shade::at(float x, float y) const {
   return inverted ? 255 - v : v;
 }
 
-LineFit fitAlongLine(const Shade& shade, float x, float y, Vector2 dir, float unitGuess) {
+LineFit fitAlongLine(const Shade& shade, float x, float y, Vector2 dir, float unitGuess,
+                     float least, float most) {
   LineFit best;
-  if (!(unitGuess > 0)) return best;
-  // The line's luminance once, every `step` pixels over the reach of the largest unit.
-  const float reach = (4.5f + 0.5f) * kLargestUnit * unitGuess + 1;
+  if (!(unitGuess > 0) || !(most >= least)) return best;
+  // The line's luminance once, every `step` pixels over the reach of the
+  // largest unit: at most 10 * most * 8 + 2 / step + 2 samples.
+  const float reach = (4.5f + 0.5f) * most * unitGuess + 1;
   const float step = std::max(0.25f, unitGuess / 8);
-  const int32_t count = static_cast<int32_t>(2 * reach / step) + 2;
-  std::vector<float> profile(static_cast<size_t>(count));
+  const int32_t count = std::min(kProfileSize, static_cast<int32_t>(2 * reach / step) + 2);
+  float profile[kProfileSize];
   for (int32_t i = 0; i < count; ++i) {
     const float s = static_cast<float>(i) * step - reach;
     profile[i] = shade.at(x + s * dir.x, y + s * dir.y);
@@ -50,24 +53,30 @@ LineFit fitAlongLine(const Shade& shade, float x, float y, Vector2 dir, float un
     const int32_t i = std::min(static_cast<int32_t>(f), count - 2);
     return profile[i] + (f - static_cast<float>(i)) * (profile[i + 1] - profile[i]);
   };
-  float values[kSamples];
   float bestContrast = 0;
-  for (float unit = kLeastUnit * unitGuess; unit <= kLargestUnit * unitGuess; unit *= kUnitStep) {
-    for (int32_t o = -kOffsetSteps; o <= kOffsetSteps; ++o) {
-      const float offset = 0.25f * static_cast<float>(o) * unit;
-      float sums[2] = {0, 0};
-      for (int32_t k = 0; k < kSamples; ++k)
-        sums[darkRing(sampleAt(k))] += read(offset + sampleAt(k) * unit);
-      // 16 light samples (rings 2 and 4), 20 dark.
-      const float contrast = sums[0] / 16 - sums[1] / 20;
-      if (contrast > bestContrast) {
-        bestContrast = contrast;
-        best.unit = unit;
-        best.offset = offset;
-      }
+  auto tryFit = [&](float unit, float offset) {
+    float sums[2] = {0, 0};
+    for (int32_t k = 0; k < kSamples; ++k)
+      sums[darkRing(sampleAt(k))] += read(offset + sampleAt(k) * unit);
+    // 16 light samples (rings 2 and 4), 20 dark.
+    const float contrast = sums[0] / 16 - sums[1] / 20;
+    if (contrast > bestContrast) {
+      bestContrast = contrast;
+      best.unit = unit;
+      best.offset = offset;
     }
+  };
+  // Coarse steps first, then finer ones around the best.
+  for (float unit = least * unitGuess; unit <= most * unitGuess; unit *= kCoarseUnitStep) {
+    for (int32_t o = -1; o <= 1; ++o) tryFit(unit, 0.25f * static_cast<float>(o) * unit);
   }
   if (best.unit == 0) return best;
+  const float coarseUnit = best.unit, coarseOffset = best.offset;
+  for (float f : {1 / kFineUnitStep, 1.0f, kFineUnitStep}) {
+    for (int32_t o = -1; o <= 1; ++o)
+      tryFit(coarseUnit * f, coarseOffset + 0.125f * static_cast<float>(o) * coarseUnit);
+  }
+  float values[kSamples];
   float sums[2] = {0, 0};
   for (int32_t k = 0; k < kSamples; ++k) {
     values[k] = read(best.offset + sampleAt(k) * best.unit);
@@ -76,9 +85,16 @@ LineFit fitAlongLine(const Shade& shade, float x, float y, Vector2 dir, float un
   const float light = sums[0] / 16, dark = sums[1] / 20;
   const float middle = (light + dark) / 2;
   int32_t right = 0;
-  for (int32_t k = 0; k < kSamples; ++k) right += (values[k] < middle) == darkRing(sampleAt(k));
+  float spread = 0;
+  for (int32_t k = 0; k < kSamples; ++k) {
+    const bool inDark = darkRing(sampleAt(k));
+    right += (values[k] < middle) == inDark;
+    const float d = values[k] - (inDark ? dark : light);
+    spread += d * d;
+  }
   best.share = static_cast<float>(right) / kSamples;
   best.contrast = light - dark;
+  best.separation = best.contrast / std::max(1.0f, std::sqrt(spread / kSamples));
   return best;
 }
 

@@ -30,12 +30,16 @@ struct LineFit {
   float offset = 0;    // pixels from the given centre to the pattern's middle along the line
   float share = 0;     // samples on the side of the middle grey that their ring wants
   float contrast = 0;  // light rings' mean over the dark rings'
+  // The contrast over the spread of the samples about their rings' means: a
+  // pattern's rings are far apart, texture's pick of samples hardly.
+  float separation = 0;
 };
 
 // Fits the nine rings across (separator, ring, light ring, core, and back) on
 // the line from (x, y) along the unit direction `dir`, the unit searched from
-// 0.6 to 1.5 times `unitGuess`.
-LineFit fitAlongLine(const Shade& shade, float x, float y, Vector2 dir, float unitGuess);
+// `least` to `most` times `unitGuess`.
+LineFit fitAlongLine(const Shade& shade, float x, float y, Vector2 dir, float unitGuess,
+                     float least = 0.6f, float most = 1.5f);
 
 // One corner's local axes: the picture of one module along the symbol's rows
 // (across) and down its columns, and the pattern's middle.

@@ -6,6 +6,7 @@
 #include "binarizer/binarizer.h"
 #include "common/bit_matrix.h"
 #include "qrcode/finder_pattern_finder.h"
+#include "tools/scan/image_filters.h"
 #include "tools/scan/qr_check.h"
 
 namespace kelbar::tools {
@@ -22,8 +23,27 @@ constexpr int32_t kQrBandOverlap = 60;
 constexpr float kQrCellDensity = 0.05f;
 constexpr float kSmallQrCellDensity = 0.1f;
 constexpr int32_t kQrCellMargin = 4;
-// QR symbols looked for in one frame, each found one masked out before the next.
-constexpr int32_t kMaxQrSymbols = 4;
+// Finder calls on one stretch of rows and on one matrix, and triples held to
+// their modules on one matrix: a frame of texture offers pattern-like blobs
+// call after call.
+constexpr int32_t kCallsPerStretch = 4;
+constexpr int32_t kCallsPerTexturedStretch = 1;
+constexpr int32_t kMaxFinderCalls = 32;
+constexpr int32_t kMaxJudged = 32;
+// Fresh triples of the pool judged after one call.
+constexpr int32_t kTriplesPerCall = 8;
+// The half-size frame, for frames at least this large.
+constexpr int32_t kLeastHalvedSide = 200;
+
+// Clears pixels x0 .. x1 of a matrix row, a word at a time.
+void clearRun(int32_t* row, int32_t x0, int32_t x1) {
+  for (int32_t x = x0; x <= x1;) {
+    const int32_t last = std::min(x1, x | 31);
+    const uint32_t span = last - x == 31 ? ~0u : ((1u << (last - x + 1)) - 1) << (x & 31);
+    row[x >> 5] &= ~static_cast<int32_t>(span);
+    x = last + 1;
+  }
+}
 
 // Clears the matrix inside the quadrilateral of a located QR symbol and a module
 // around it, so that the finder meets the other symbols.
@@ -65,12 +85,55 @@ void maskQrSymbol(int32_t* bits, int32_t width, int32_t height, const QrGeometry
     const int32_t x0 = static_cast<int32_t>(std::ceil(std::clamp(left, 0.0f, limitX)));
     const int32_t x1 =
         std::min(width - 1, static_cast<int32_t>(std::floor(std::clamp(right, -1.0f, limitX))));
-    for (int32_t x = x0; x <= x1; ++x)
-      bits[static_cast<size_t>(y) * rowWords + (x >> 5)] &= ~static_cast<int32_t>(1u << (x & 31));
+    clearRun(bits + static_cast<size_t>(y) * rowWords, x0, x1);
   }
 }
 
 }  // namespace
+
+FinderCentre QrSearch::toFrame(const View& v, const float* f, int32_t top) const {
+  const float s = static_cast<float>(v.scale);
+  FinderCentre c{f[kCentreX] * s, (f[kCentreY] + static_cast<float>(top)) * s,
+                 f[kCentreModuleSize] * s, f[kCentreConfirmations]};
+  // The point (x, y) of the turned copy is (frame width - y, x) of the frame.
+  if (v.turned) c = {static_cast<float>(frameWidth_) - c.y, c.x, c.moduleSize, c.confirmations};
+  return c;
+}
+
+FinderCentre QrSearch::toView(const View& v, const FinderCentre& f) const {
+  FinderCentre c = f;
+  if (v.turned) c = {f.y, static_cast<float>(frameWidth_) - f.x, f.moduleSize, f.confirmations};
+  const float s = static_cast<float>(v.scale);
+  return {c.x / s, c.y / s, c.moduleSize / s, c.confirmations};
+}
+
+void QrSearch::maskSymbol(const View& v, const QrGeometry& g) {
+  QrGeometry m = g;
+  m.topLeft = toView(v, g.topLeft);
+  m.topRight = toView(v, g.topRight);
+  m.bottomLeft = toView(v, g.bottomLeft);
+  maskQrSymbol(masked_.data(), v.width, v.height, m);
+}
+
+void QrSearch::maskCentre(const View& v, const FinderCentre& f, bool restore) {
+  // Three and a half of the finder's row modules either way take the core and
+  // the rings at any turn (what is left of a ring's corners is no pattern),
+  // and no more: a false centre may lie beside a true one.
+  const FinderCentre c = toView(v, f);
+  const float r = 3.5f * c.moduleSize;
+  const int32_t rowWords = matrixRowWords(v.width);
+  const int32_t x0 = std::max(0, static_cast<int32_t>(std::floor(c.x - r)));
+  const int32_t x1 = std::min(v.width - 1, static_cast<int32_t>(std::ceil(c.x + r)));
+  const int32_t y0 = std::max(0, static_cast<int32_t>(std::floor(c.y - r)));
+  const int32_t y1 = std::min(v.height - 1, static_cast<int32_t>(std::ceil(c.y + r)));
+  for (int32_t y = y0; y <= y1; ++y) {
+    for (int32_t x = x0; x <= x1; ++x) {
+      const size_t word = static_cast<size_t>(y) * rowWords + (x >> 5);
+      const int32_t bit = static_cast<int32_t>(1u << (x & 31));
+      masked_[word] = (masked_[word] & ~bit) | (restore ? v.bits[word] & bit : 0);
+    }
+  }
+}
 
 QrGeometry QrSearch::judge(const QrPass& plane, const FinderCentre centres[3],
                            bool inverted) const {
@@ -102,35 +165,6 @@ QrGeometry QrSearch::judge(const QrPass& plane, const FinderCentre centres[3],
     if (corner < 0) first = g;
   }
   return first;
-}
-
-bool QrSearch::judgeTriple(const QrPass& plane, const float* found, int32_t top, bool turned,
-                           bool inverted, FrameScan& out) {
-  FinderCentre centres[kFinderResultCentres];
-  for (int32_t c = 0; c < kFinderResultCentres; ++c) {
-    const float* f = found + kFinderCentreFloats * c;
-    centres[c] = {f[kCentreX], f[kCentreY] + static_cast<float>(top), f[kCentreModuleSize],
-                  f[kCentreConfirmations]};
-    if (turned) {
-      // The point (x, y) of the turned copy is (frame width - y, x) of the frame.
-      centres[c].x = static_cast<float>(plane.width) - (f[kCentreY] + static_cast<float>(top));
-      centres[c].y = f[kCentreX];
-    }
-  }
-  QrGeometry geometry = judge(plane, centres, inverted);
-  if (geometry.plausible || !options_.qrCheck) {
-    // A symbol found again (a second search of the same matrix) counts as found.
-    const bool known =
-        std::any_of(out.qrSymbols.begin(), out.qrSymbols.end(), [&](const QrRead& r) {
-          const QrGeometry& k = r.geometry;
-          return std::hypot(k.topLeft.x - geometry.topLeft.x, k.topLeft.y - geometry.topLeft.y) <
-                 2 * k.moduleSize;
-        });
-    if (!known) out.qrSymbols.push_back({geometry, plane.pass, inverted, turned});
-    return true;
-  }
-  out.rejectedQr.push_back(geometry);
-  return false;
 }
 
 void QrSearch::findRows(const QrPass& plane, float density, Rows& ranges) const {
@@ -169,35 +203,123 @@ void QrSearch::findRows(const QrPass& plane, float density, Rows& ranges) const 
   close();
 }
 
-bool QrSearch::findOnce(const QrPass& plane, const int32_t* bits, int32_t width, int32_t height,
-                        const Rows& rows, bool turned, bool inverted, FrameScan& out) {
-  float found[kFinderResultFloats];
-  const int32_t rowWords = matrixRowWords(width);
-  // The finder on rows top .. top + rows of the matrix.
-  auto find = [&](int32_t top, int32_t rows, bool dense) {
-    return findFinderPatterns(width, rows, bits + static_cast<size_t>(top) * rowWords, dense,
-                              found) &&
-           judgeTriple(plane, found, top, turned, inverted, out);
-  };
-  // The sparse scan first (about every 76th of the height), or every third row
-  // when asked for.
-  if (!inverted || options_.denseQr) {
-    if (find(0, height, options_.denseQr)) return true;
-    if (options_.denseQr) return false;
+bool QrSearch::pair(const QrPass& plane, const View& v, const int32_t pick[3], FrameScan& out) {
+  // Centres seen on one row only are paired too when their modules must show.
+  QrShapeLimits limits = options_.qrLimits;
+  if (options_.qrCheck) limits.unconfirmedCentres = kFinderResultCentres;
+  pool_.freshTriples(limits, kTriplesPerCall, triples_);
+  bool pickJudged = false;
+  for (const FinderPool::Triple& t : triples_) {
+    if (pool_.used(t[0]) || pool_.used(t[1]) || pool_.used(t[2])) continue;
+    if (judged_ >= kMaxJudged && options_.qrCheck) break;
+    ++judged_;
+    const FinderCentre centres[3] = {pool_[t[0]], pool_[t[1]], pool_[t[2]]};
+    const QrGeometry g = judge(plane, centres, v.inverted);
+    const bool isPick = std::is_permutation(t.begin(), t.end(), pick);
+    pickJudged = pickJudged || isPick;
+    if (!g.plausible && options_.qrCheck) {
+      if (isPick) out.rejectedQr.push_back(g);
+      continue;
+    }
+    for (int32_t i : t) pool_.markUsed(i);
+    maskSymbol(v, g);
+    // A symbol found again (by another pass) counts as found.
+    const bool known =
+        std::any_of(out.qrSymbols.begin(), out.qrSymbols.end(), [&](const QrRead& r) {
+          const QrGeometry& k = r.geometry;
+          return std::hypot(k.topLeft.x - g.topLeft.x, k.topLeft.y - g.topLeft.y) <
+                 2 * k.moduleSize;
+        });
+    if (!known) out.qrSymbols.push_back({g, plane.pass, v.inverted, v.turned});
+    if (options_.first) return true;
   }
+  // The finder's own pick, when its shape could be no symbol's, is recorded too.
+  if (!pickJudged && pick[0] != pick[1] && pick[1] != pick[2] && pick[0] != pick[2]) {
+    const FinderCentre centres[3] = {pool_[pick[0]], pool_[pick[1]], pool_[pick[2]]};
+    const QrGeometry g = describeQrSymbol(centres, options_.qrLimits);
+    if (!g.plausible) out.rejectedQr.push_back(g);
+  }
+  return false;
+}
+
+bool QrSearch::scanRows(const QrPass& plane, const View& v, int32_t top, int32_t rows, bool dense,
+                        FrameScan& out) {
+  float found[kFinderResultFloats];
+  const int32_t rowWords = matrixRowWords(v.width);
+  const int32_t calls = plane.textured ? kCallsPerTexturedStretch : kCallsPerStretch;
+  for (int32_t call = 0; call < calls && finderCalls_ > 0; ++call) {
+    --finderCalls_;
+    // The finder reports three centres or none: where fewer are left to meet,
+    // two centres met before but not paired go back into the matrix with them.
+    int32_t anchors[2] = {-1, -1};
+    bool met = findFinderPatterns(
+        v.width, rows, masked_.data() + static_cast<size_t>(top) * rowWords, dense, found);
+    if (!met && finderCalls_ > 0 && anchorsFor(v, top, rows, anchors)) {
+      --finderCalls_;
+      for (int32_t a : anchors) maskCentre(v, pool_[a], true);
+      met = findFinderPatterns(v.width, rows, masked_.data() + static_cast<size_t>(top) * rowWords,
+                               dense, found);
+      for (int32_t a : anchors) maskCentre(v, pool_[a], false);
+    }
+    if (!met) return false;
+    int32_t pick[3];
+    bool fresh = false;
+    for (int32_t k = 0; k < kFinderResultCentres; ++k) {
+      const FinderCentre c = toFrame(v, found + kFinderCentreFloats * k, top);
+      maskCentre(v, c, false);
+      pick[k] = pool_.find(c);
+      if (pick[k] >= 0) continue;
+      pick[k] = pool_.add(c);
+      // A centre whose pattern does not show on the luminance pairs with none.
+      if (options_.qrCheck &&
+          !showsFinderPattern(plane.luminance, plane.width, plane.height, c, v.inverted)) {
+        pool_.markUsed(pick[k]);
+      } else {
+        fresh = true;
+      }
+    }
+    // A call that met no new centre that could be a pattern ends the stretch.
+    if (!fresh) return false;
+    if (pair(plane, v, pick, out)) return true;
+  }
+  return false;
+}
+
+bool QrSearch::anchorsFor(const View& v, int32_t top, int32_t rows, int32_t anchors[2]) const {
+  int32_t n = 0;
+  for (int32_t i = 0; i < pool_.size() && n < 2; ++i) {
+    if (pool_.used(i)) continue;
+    const float y = toView(v, pool_[i]).y;
+    if (y >= static_cast<float>(top) && y < static_cast<float>(top + rows)) anchors[n++] = i;
+  }
+  return n == 2;
+}
+
+bool QrSearch::search(const QrPass& plane, const View& v, const Rows& bands, Whole whole,
+                      FrameScan& out) {
+  pool_.clear();
+  finderCalls_ = kMaxFinderCalls;
+  judged_ = 0;
+  const int32_t rowWords = matrixRowWords(v.width);
+  masked_.assign(v.bits, v.bits + static_cast<size_t>(rowWords) * v.height);
+  // The symbols this pass found already; those of earlier passes are met
+  // again and known, so that a pass finds the same whatever the ones before
+  // it found.
+  for (size_t k = passFirst_; k < out.qrSymbols.size(); ++k)
+    maskSymbol(v, out.qrSymbols[k].geometry);
+  if (whole != Whole::kNone && scanRows(plane, v, 0, v.height, whole == Whole::kDense, out))
+    return true;
   // Then bands of at most kQrBandRows over the rows where a symbol may lie,
   // overlapping by a finder pattern, each scanned about every sixth row (every
   // third for bands up to 227 rows): as close as the finder patterns of
   // two-pixel modules need (a core of six pixels), at half the cost of every
-  // third row; on the inverted matrix the only scan. The turned frame's rows
-  // are the frame's columns: all of them.
-  const std::vector<std::pair<int32_t, int32_t>> whole = {{0, height}};
-  for (const auto& [from, to] : turned ? whole : rows) {
-    if (!inverted && from == 0 && to == height && height <= kQrBandRows) continue;
+  // third row.
+  for (const auto& [from, to] : bands) {
+    if (whole != Whole::kNone && from == 0 && to == v.height && v.height <= kQrBandRows) continue;
     for (int32_t top = from; top < to; top += kQrBandRows - kQrBandOverlap) {
       const int32_t rows = std::min(kQrBandRows, to - top);
       if (rows < kQrBandOverlap && top > from) break;
-      if (find(top, rows, false)) return true;
+      if (scanRows(plane, v, top, rows, false, out)) return true;
       if (top + rows >= to) break;
     }
   }
@@ -207,8 +329,9 @@ bool QrSearch::findOnce(const QrPass& plane, const int32_t* bits, int32_t width,
 void QrSearch::locate(const QrPass& plane, FrameScan& out) {
   const int32_t w = plane.width;
   const int32_t h = plane.height;
-  const int32_t* bits = plane.matrix;
-  const size_t matrixSize = static_cast<size_t>(matrixRowWords(w)) * h;
+  frameWidth_ = w;
+  passFirst_ = out.qrSymbols.size();
+  const size_t foundBefore = passFirst_;
   const size_t rejectedBefore = out.rejectedQr.size();
   findRows(plane, kQrCellDensity, rows_);
   findRows(plane, kSmallQrCellDensity, smallRows_);
@@ -216,33 +339,48 @@ void QrSearch::locate(const QrPass& plane, FrameScan& out) {
     rows_.clear();
     smallRows_.clear();
   }
-  for (int32_t n = 0; n < kMaxQrSymbols; ++n) {
-    if (!findOnce(plane, bits, w, h, smallRows_, false, false, out)) break;
-    if (options_.first) return;
-    if (bits == plane.matrix) {
-      matrix_.assign(plane.matrix, plane.matrix + matrixSize);
-      bits = matrix_.data();
-    }
-    maskQrSymbol(matrix_.data(), w, h, out.qrSymbols.back().geometry);
+  const View frame{plane.matrix, w, h};
+  if (search(plane, frame, smallRows_, Whole::kSparse, out)) return;
+  // Modules of many pixels: the block binarizer's window hollows out their
+  // finder patterns' cores and notches their edges; at half the size they are
+  // what it expects.
+  if (out.qrSymbols.size() == foundBefore && plane.closer && std::min(w, h) >= kLeastHalvedSide) {
+    halveFrame(plane.luminance, w, h, copy_);
+    const int32_t hw = w / 2, hh = h / 2;
+    scratch_.resize(std::max<size_t>(1, static_cast<size_t>(hw >> 3) * (hh >> 3)));
+    matrix_.resize(static_cast<size_t>(matrixRowWords(hw)) * hh);
+    binarizeEntireImage(hw, hh, copy_.data(), scratch_.data(), matrix_.data());
+    View half{matrix_.data(), hw, hh};
+    half.scale = 2;
+    if (search(plane, half, {}, Whole::kSparse, out)) return;
   }
-  if (!out.qrSymbols.empty()) return;
-  // The finder keeps few candidates and picks three of them: when its pick was
-  // no symbol, the columns of the frame (the rows of the turned frame) meet others.
-  if (out.rejectedQr.size() > rejectedBefore && !plane.textured) {
-    turned_.resize(static_cast<size_t>(w) * h);
+  // The finder keeps few candidates and picks three of them: when its picks
+  // were no symbol, the columns of the frame (the rows of the turned frame) meet others.
+  if (out.qrSymbols.size() == foundBefore && out.rejectedQr.size() > rejectedBefore &&
+      !plane.textured) {
+    copy_.resize(static_cast<size_t>(w) * h);
     // The whole frame, from its top-right sample: frame columns become rows.
-    copyRotated(plane.luminance, turned_.data(), w - 1, w, h, w);
+    copyRotated(plane.luminance, copy_.data(), w - 1, w, h, w);
     scratch_.resize(std::max<size_t>(1, static_cast<size_t>(h >> 3) * (w >> 3)));
     matrix_.resize(static_cast<size_t>(matrixRowWords(h)) * w);
-    binarizeEntireImage(h, w, turned_.data(), scratch_.data(), matrix_.data());
-    if (findOnce(plane, matrix_.data(), h, w, rows_, true, false, out)) return;
+    binarizeEntireImage(h, w, copy_.data(), scratch_.data(), matrix_.data());
+    View turned{matrix_.data(), h, w};
+    turned.turned = true;
+    // The turned frame's rows are the frame's columns: all of them.
+    if (search(plane, turned, {{0, w}}, Whole::kSparse, out)) return;
   }
-  if (!options_.inverted) return;
-  // Light modules on a dark ground: the finder looks at the matrix inverted,
-  // over the rows where a symbol may lie only.
-  matrix_.resize(matrixSize);
-  for (size_t i = 0; i < matrixSize; ++i) matrix_[i] = ~plane.matrix[i];
-  findOnce(plane, matrix_.data(), w, h, rows_, false, true, out);
+  if (options_.inverted) {
+    // Light modules on a dark ground: the finder looks at the matrix inverted,
+    // over the rows where a symbol may lie only.
+    const size_t size = static_cast<size_t>(matrixRowWords(w)) * h;
+    matrix_.resize(size);
+    for (size_t i = 0; i < size; ++i) matrix_[i] = ~plane.matrix[i];
+    View inverted{matrix_.data(), w, h};
+    inverted.inverted = true;
+    if (search(plane, inverted, rows_, Whole::kNone, out)) return;
+  }
+  // Every third row, after all the rest: what it adds comes on top.
+  if (options_.denseQr) search(plane, frame, {}, Whole::kDense, out);
 }
 
 }  // namespace kelbar::tools

@@ -2,12 +2,14 @@
 // against the true ones, whichever pass finds them.
 #include "tools/scan/qr_search.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "tools/scan/frame_scanner.h"
+#include "tools/scan/image_filters.h"
 #include "tools/tests/synthetic_frame.h"
 
 namespace kelbar::tools {
@@ -65,6 +67,93 @@ TEST(QrSearch, LocatesAFaintSymbolInTheStretchedPass) {
     const Located got = located(scan, {centres});
     EXPECT_EQ(got.symbols, 1) << levels;
     EXPECT_TRUE(got.allTrue) << levels;
+  }
+}
+
+// Three symbols side by side on a sheet, quiet zones touching: the finder's
+// picks mix the patterns of two symbols; the patterns left over are paired
+// again until each symbol is found, and no mixed triple passes.
+TEST(QrSearch, LocatesEachOfSeveralSymbolsSideBySide) {
+  for (float degrees : {0.0f, 8.0f}) {
+    GreyImage frame = blankFrame(960, 400, 200);
+    std::vector<std::vector<QrCentre>> drawn;
+    constexpr int32_t kDimension = 25;
+    constexpr float kModule = 4;
+    for (int32_t k = 0; k < 3; ++k) {
+      const float x = 160 + k * (kDimension + 8) * kModule;
+      drawn.push_back(
+          draw(frame, kDimension, 11 + k, squareQr(kDimension, x, 200 + 10 * k, kModule, degrees)));
+    }
+    const FrameScan scan = FrameScanner{ScanOptions{}}.scan(frame);
+    const Located got = located(scan, drawn);
+    EXPECT_EQ(got.symbols, 3) << degrees;
+    EXPECT_EQ(scan.qrSymbols.size(), 3u) << degrees;
+    EXPECT_TRUE(got.allTrue) << degrees;
+  }
+}
+
+// A symbol seen from an angle, its corners moved by 10 to 15 % of its side:
+// found at every effort.
+TEST(QrSearch, LocatesASymbolSeenFromAnAngle) {
+  const float moves[][4][2] = {
+      {{0.14f, 0.02f}, {-0.12f, -0.03f}, {0, 0}, {0, 0}},
+      {{0, 0}, {-0.1f, 0.13f}, {-0.12f, -0.1f}, {0, 0}},
+      {{0.1f, -0.1f}, {0.03f, 0.12f}, {-0.13f, 0}, {0.02f, -0.11f}},
+  };
+  ScanOptions fast, thorough;
+  setFastEffort(fast);
+  setThoroughEffort(thorough);
+  for (const auto& move : moves) {
+    GreyImage frame = blankFrame(640, 480, 190);
+    QrPlacement place = squareQr(33, 320, 240, 7, 20);
+    const float side = 33 * 7;
+    for (int32_t k = 0; k < 4; ++k) {
+      place.corners[k][0] += move[k][0] * side;
+      place.corners[k][1] += move[k][1] * side;
+    }
+    const auto centres = draw(frame, 33, 5, place);
+    for (const ScanOptions& options : {fast, ScanOptions{}, thorough}) {
+      const FrameScan scan = FrameScanner{options}.scan(frame);
+      const Located got = located(scan, {centres});
+      EXPECT_EQ(got.symbols, 1) << move[0][0];
+      EXPECT_EQ(scan.qrSymbols.size(), 1u) << move[0][0];
+      if (!scan.qrSymbols.empty()) {
+        EXPECT_EQ(scan.qrSymbols[0].geometry.dimension, 33);
+      }
+    }
+  }
+}
+
+// Modules of many pixels, soft edges and a little noise, light falling
+// across: the block binarizer's thresholds step from block to block along the
+// edges and notch the finder patterns on the very rows and columns the finder
+// walks, so that it confirms one pattern or two; the frame at half its size
+// shows them whole.
+TEST(QrSearch, LocatesLargeSoftModules) {
+  struct Case {
+    float module;
+    int32_t smoothings;  // binomial passes: a Gaussian of sigma sqrt(n / 2)
+  } cases[] = {{15.5f, 40}, {18, 32}};
+  for (const Case& c : cases) {
+    GreyImage frame = blankFrame(760, 700, 215);
+    QrPlacement place = squareQr(21, 380, 350, c.module, 3);
+    place.ink = 100;
+    const auto centres = draw(frame, 21, 9, place);
+    for (int32_t k = 0; k < c.smoothings; ++k) smoothFrame(frame.pixels, frame.width, frame.height);
+    uint32_t seed = 1;
+    for (int32_t y = 0; y < frame.height; ++y) {
+      for (int32_t x = 0; x < frame.width; ++x) {
+        uint8_t& p = frame.pixels[static_cast<size_t>(y) * frame.width + x];
+        seed = seed * 1664525u + 1013904223u;
+        const float noise = (static_cast<float>(seed >> 8) / 16777216.0f - 0.5f) * 8;
+        const float shade = 1 - 0.15f * static_cast<float>(x + y) / 1460;
+        p = static_cast<uint8_t>(std::clamp(p * shade + noise, 0.0f, 255.0f));
+      }
+    }
+    const FrameScan scan = FrameScanner{ScanOptions{}}.scan(frame);
+    const Located got = located(scan, {centres});
+    EXPECT_EQ(got.symbols, 1) << c.module;
+    EXPECT_EQ(scan.qrSymbols.size(), 1u) << c.module;
   }
 }
 

@@ -876,7 +876,8 @@ FrameScan FrameScanner::scanPasses(const GreyImage& frame) {
     return out;
   }
   const float area = static_cast<float>(frame.width) * static_cast<float>(frame.height);
-  auto run = [&](const PassKind& pass, Region region) {
+  // `linear`: the pass decodes lines too; the QR search runs on every pass.
+  auto run = [&](const PassKind& pass, Region region, bool linear) {
     // Decoding every line everywhere is asked for with no budget. The stretched
     // and the smoothed copy get half the frame's own: on a frame of bars
     // everywhere the second pass would spend it all again on the same bars, and
@@ -888,35 +889,22 @@ FrameScan FrameScanner::scanPasses(const GreyImage& frame) {
     lineSamples_ = static_cast<int64_t>(kLineShare * budget);
     const Plane& plane = preparePlane(frame, pass);
     binarize(plane);
-    if (options_.formats != 0 && scanLinear(plane, region, out)) return true;
+    if (linear && options_.formats != 0 && scanLinear(plane, region, out)) return true;
     if (options_.qr) locateQr(plane, out);
     return options_.first && out.found();
   };
-  // A noisy frame gets a smoothed pass should its own find nothing.
+  // A noisy frame gets a smoothed pass, a faint one a stretched pass. Which of
+  // them the QR search gets depends on the frame alone, not on what an effort
+  // found before (so that more effort never finds fewer QR symbols); the lines
+  // are decoded again only where no 1D symbol was read.
   if (options_.denoiseAbove > 0) out.noise = noiseLevel(frame);
   noisy_ = options_.denoiseAbove > 0 && out.noise >= static_cast<float>(options_.denoiseAbove);
-  if (run(PassKind{}, Region::kWhole)) return out;
-  if (out.found()) {
-    // A symbol read: no smoothed pass follows, but the QR symbols of a noisy
-    // frame are still found only on the smoothed copy, where speckle does not
-    // fill the finder's table.
-    if (noisy_ && options_.qr && !options_.first) {
-      out.smoothTried = true;
-      adjusted_ = frame.pixels;
-      smoothFrame(adjusted_, frame.width, frame.height, smoothScratch_);
-      const Plane& plane = preparePlane(frame, PassKind{false, true});
-      binarize(plane);
-      mapBuilt_ = false;
-      locateQr(plane, out);
-    }
-    return out;
-  }
+  if (run(PassKind{}, Region::kWhole, true)) return out;
 
   // The block binarizer leaves a block of small spread white, so a faint symbol
   // vanishes; spread the frame's range and look again. The stretch stops where
   // the frame's noise would reach that spread, or every flat area turns to
-  // speckle. Range and noise are measured only for a frame the first pass could
-  // not read.
+  // speckle.
   if (options_.stretchBelow > 0) out.dynamicRange = dynamicRange(frame, &low_, &high_);
   stretchGain_ = stretchGain(out.dynamicRange, out.noise);
   const bool room =
@@ -924,18 +912,21 @@ FrameScan FrameScanner::scanPasses(const GreyImage& frame) {
       (flatCells_ >= kMinFlatCells &&
        static_cast<float>(flatCells_) >= kMinFlatShare * static_cast<float>(flat_.size()));
   if (options_.stretchBelow > 0 && out.dynamicRange < options_.stretchBelow &&
-      stretchGain_ >= kMinStretchGain && room) {
-    out.stretchTried = true;
-    stretchContrast(frame.pixels, adjusted_, low_, high_, stretchGain_);
-    if (run(PassKind{true, false}, options_.everyLine ? Region::kWhole : Region::kFlat) ||
-        out.found()) {
-      return out;
+      stretchGain_ >= kMinStretchGain) {
+    const bool linear = out.symbols.empty() && room;
+    if (linear || options_.qr) {
+      out.stretchTried = true;
+      stretchContrast(frame.pixels, adjusted_, low_, high_, stretchGain_);
+      if (run(PassKind{true, false}, options_.everyLine ? Region::kWhole : Region::kFlat, linear)) {
+        return out;
+      }
     }
   }
   // Noise turns the block binarizer's flat areas into speckle, where the finder
   // meets more false candidates than its table holds and bars lose their edges;
   // smooth (stretched too when the frame is faint) and look again.
-  if (noisy_) {
+  const bool linear = out.symbols.empty();
+  if (noisy_ && (linear || options_.qr)) {
     out.smoothTried = true;
     adjusted_ = frame.pixels;
     smoothFrame(adjusted_, frame.width, frame.height, smoothScratch_);
@@ -947,7 +938,7 @@ FrameScan FrameScanner::scanPasses(const GreyImage& frame) {
     // Bars the frame's own pass tried in vain on luminance get the smoothed
     // binarized copy only.
     run(PassKind{stretch, true},
-        options_.everyLine || plainBars_[0].empty() ? Region::kWhole : Region::kNoBars);
+        options_.everyLine || plainBars_[0].empty() ? Region::kWhole : Region::kNoBars, linear);
   }
   return out;
 }

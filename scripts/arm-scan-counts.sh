@@ -22,7 +22,7 @@
 # of unchanged frames and take about 2.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/install-deps.sh"
+"$root/scripts/install-deps.sh" bench
 command="bash scripts/arm-scan-counts.sh $*"
 
 tree=$root

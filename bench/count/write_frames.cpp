@@ -12,7 +12,7 @@
 
 #include "frames.h"
 #include "grey_frame_file.h"
-#include "tools/scan/grey_image.h"
+#include "tools/picture/grey_image.h"
 
 namespace {
 

@@ -12,7 +12,8 @@
 #                                                [--tree DIR] [--profile] [REGEX]
 #   REGEX      only the frames whose names it finds something in, e.g. 'bench|off-'
 #   --abi      one ABI only (default: both)
-#   --photos   the real-photo folder (default: ../shared/real-photos beside this checkout)
+#   --photos   the real-photo folder (default: ../shared/real-photos beside this checkout,
+#              when it is there)
 #   --tree DIR count the scanner of another checkout (its build/ gets the build); the
 #              frames, ZBar and this counter come from this checkout
 #   --profile  after the table, our scan's instructions by the function each block
@@ -27,7 +28,7 @@ command="bash scripts/arm-scan-counts.sh $*"
 
 tree=$root
 abis=()
-photos="$root/../shared/real-photos"
+photos=""
 profile=0
 filter=""
 while [ $# -gt 0 ]; do
@@ -54,6 +55,13 @@ log cmake --build "$host" --target kelbar-count-frames kelbar-corpus -j "$jobs"
 corpus="$out/corpus"
 [ "$corpus/labels.tsv" -nt "$host/tools/kelbar-corpus" ] ||
   log bash "$root/scripts/make-corpus.sh" --test "$corpus" "$host/tools/kelbar-corpus"
+if [ -z "$photos" ]; then
+  photos="$root/../shared/real-photos"
+  [ -d "$photos/frames" ] || {
+    echo "no real photos beside this checkout: counted without them (--photos DIR)" >&2
+    photos=none
+  }
+fi
 [ "$photos" = none ] || [ -d "$photos/frames" ] ||
   { echo "no photos in $photos/frames: give --photos DIR, or --photos none" >&2; exit 2; }
 
@@ -120,8 +128,8 @@ for abi in "${abis[@]}"; do
     # ZBar's count of a frame stays until the frame or the driver changes.
     [ "$out/$abi/zbar/$name.reads" -nt "$file" ] && [ "$out/$abi/zbar/$name.reads" -nt \
       "$zbar/kelbar-count-zbar" ] && [ -s "$out/$abi/zbar/$name.reads" ] && continue
-    echo "$out/$abi/zbar $name $qemu -L $sysroot -E LD_LIBRARY_PATH=/lib/$toolchain:/usr/lib/$toolchain" \
-      "-E LD_BIND_NOW=1 -plugin PLUGIN $zbar/kelbar-count-zbar $frame" >>"$jobs_file"
+    echo "$out/$abi/zbar $name $qemu -L $sysroot" \
+      "-E LD_LIBRARY_PATH=/lib/$toolchain:/usr/lib/$toolchain -E LD_BIND_NOW=1 -plugin PLUGIN $zbar/kelbar-count-zbar $frame" >>"$jobs_file"
   done <"$out/frames.args"
 done
 
@@ -149,15 +157,18 @@ commit_of() {
   echo "$commit"
 }
 {
-  echo "date: $(date -u '+%Y-%m-%d %H:%M UTC'), commit $(commit_of "$tree")$([ "$tree" = "$root" ] ||
-    echo ", counted with this checkout at $(commit_of "$root")")  "
+  counter=$([ "$tree" = "$root" ] || echo ", counted with this checkout at $(commit_of "$root")")
+  echo "date: $(date -u '+%Y-%m-%d %H:%M UTC'), commit $(commit_of "$tree")$counter  "
   echo "machine: $(lscpu | sed -n 's/^Model name: *//p' | head -1)," \
     "$(lscpu | sed -n 's/^CPU(s): *//p' | head -1) CPUs; $(qemu-aarch64 --version | head -1)  "
-  echo "command: $command"
+  echo "command: $command  "
+  echo "photos: $([ "$photos" = none ] && echo none || (cd "$photos" && pwd))"
   echo
 } | tee "$out/table.md"
 table_args=()
-for abi in "${abis[@]}"; do table_args+=(--abi "$abi" "$out/$abi" "$(cat "$out/zbar-version-$abi")"); done
+for abi in "${abis[@]}"; do
+  table_args+=(--abi "$abi" "$out/$abi" "$(cat "$out/zbar-version-$abi")")
+done
 python3 "$root/scripts/arm-scan-table.py" --frames "$out/frames.tsv" "${table_args[@]}" \
   --photos-table "$out/photos.md" | tee -a "$out/table.md"
 echo

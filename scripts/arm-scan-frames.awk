@@ -10,7 +10,8 @@ BEGIN {
         " empty-bars empty-decoy", none, " ")
   split("clean rotated perspective gradient low-contrast jpeg blur-strong noise turned-12-30" \
         " turned-30-60 small-1d-1080p multi-1d inverted combined", linear, " ")
-  split("clean rotated low-contrast qr-turned qr-2px-1080p multi-1d-qr blur-strong inverted", qr, " ")
+  split("clean rotated low-contrast qr-turned qr-2px-1080p multi-1d-qr blur-strong" \
+        " inverted", qr, " ")
   for (i in none) wanted[none[i], "none"] = 1
   for (i in linear) wanted[linear[i], "1d"] = 1
   for (i in qr) wanted[qr[i], "qr"] = 1

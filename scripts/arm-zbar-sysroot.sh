@@ -11,7 +11,10 @@
 set -euo pipefail
 arch=${1:?usage: arm-zbar-sysroot.sh arm64|armhf DIR}
 dir=$(realpath -m "${2:?usage: arm-zbar-sysroot.sh arm64|armhf DIR}")
-case "$arch" in arm64 | armhf) ;; *) echo "arm-zbar-sysroot.sh: arm64 or armhf, not $arch" >&2; exit 2 ;; esac
+case "$arch" in
+  arm64 | armhf) ;;
+  *) echo "arm-zbar-sysroot.sh: arm64 or armhf, not $arch" >&2; exit 2 ;;
+esac
 state="$dir.apt"
 if [ ! -e "$dir/.complete" ]; then
   rm -rf "$dir" "$state"

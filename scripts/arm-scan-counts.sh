@@ -9,7 +9,7 @@
 # build/arm-scan/table.md) and writes a row per photo to build/arm-scan/photos.md.
 #
 # Usage: [JOBS=n] bash scripts/arm-scan-counts.sh [--abi aarch64|armhf] [--photos DIR|none]
-#                                                [--tree DIR] [--profile] [REGEX]
+#                                 [--tree DIR] [--profile] [--update-docs] [REGEX]
 #   REGEX      only the frames whose names it finds something in, e.g. 'bench|off-'
 #   --abi      one ABI only (default: both)
 #   --photos   the real-photo folder (default: ../shared/real-photos beside this checkout,
@@ -18,9 +18,12 @@
 #              frames, ZBar and this counter come from this checkout
 #   --profile  after the table, our scan's instructions by the function each block
 #              starts in, on aarch64, for each frame over 0.05 of ZBar's count
+#   --update-docs  also put the table into docs/benchmarks.md (between its two
+#              "arm-scan-counts" comment lines) and the photo rows into
+#              docs/arm-scan-photos.md
 # Installs what it needs; ZBar's packages are unpacked under build/, no multiarch.
-# A first run takes about 6 minutes here (JOBS=6); later runs reuse ZBar's counts
-# of unchanged frames and take about 2.
+# From a fresh clone it takes about a minute here (JOBS=6), the counting itself (1636
+# qemu processes) 40 s; later runs reuse ZBar's counts of unchanged frames.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh" bench
@@ -30,6 +33,7 @@ tree=$root
 abis=()
 photos=""
 profile=0
+update_docs=0
 filter=""
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -37,6 +41,7 @@ while [ $# -gt 0 ]; do
     --photos) photos=$2; shift 2 ;;
     --tree) tree=$(cd "$2" && pwd); shift 2 ;;
     --profile) profile=1; shift ;;
+    --update-docs) update_docs=1; shift ;;
     -*) echo "unknown option: $1" >&2; exit 2 ;;
     *) filter=$1; shift ;;
   esac
@@ -129,7 +134,8 @@ for abi in "${abis[@]}"; do
     [ "$out/$abi/zbar/$name.reads" -nt "$file" ] && [ "$out/$abi/zbar/$name.reads" -nt \
       "$zbar/kelbar-count-zbar" ] && [ -s "$out/$abi/zbar/$name.reads" ] && continue
     echo "$out/$abi/zbar $name $qemu -L $sysroot" \
-      "-E LD_LIBRARY_PATH=/lib/$toolchain:/usr/lib/$toolchain -E LD_BIND_NOW=1 -plugin PLUGIN $zbar/kelbar-count-zbar $frame" >>"$jobs_file"
+      "-E LD_LIBRARY_PATH=/lib/$toolchain:/usr/lib/$toolchain -E LD_BIND_NOW=1 -plugin PLUGIN" \
+      "$zbar/kelbar-count-zbar $frame" >>"$jobs_file"
   done <"$out/frames.args"
 done
 
@@ -173,6 +179,30 @@ python3 "$root/scripts/arm-scan-table.py" --frames "$out/frames.tsv" "${table_ar
   --photos-table "$out/photos.md" | tee -a "$out/table.md"
 echo
 echo "Counted in $seconds s ($(wc -l <"$jobs_file") processes, JOBS=$jobs)."
+
+if [ $update_docs = 1 ]; then
+  docs="$root/docs/benchmarks.md"
+  first='<!-- arm-scan-counts: table -->' last='<!-- arm-scan-counts: end -->'
+  grep -qxF "$first" "$docs" && grep -qxF "$last" "$docs" ||
+    { echo "no arm-scan-counts comment lines in $docs" >&2; exit 1; }
+  awk -v table="$out/table.md" -v first="$first" -v last="$last" '
+    $0 == last { skip = 0 }
+    !skip { print }
+    $0 == first { print ""; while ((getline line < table) > 0) print line; skip = 1 }
+  ' "$docs" >"$docs.tmp" && mv "$docs.tmp" "$docs"
+  {
+    echo "# The whole scan on ARM: every real photo"
+    echo
+    echo "Our frame scanner against ZBar's zbar_scan_image, instructions per frame under"
+    echo "qemu-user; how they are counted:"
+    echo "[benchmarks.md](benchmarks.md#the-whole-scan-on-aarch64-and-armv7-against-zbar)."
+    echo
+    head -4 "$out/table.md"
+    echo
+    cat "$out/photos.md"
+  } >"$root/docs/arm-scan-photos.md"
+  echo "Wrote the table into docs/benchmarks.md and the photos into docs/arm-scan-photos.md."
+fi
 
 [ $profile = 1 ] && [[ " ${abis[*]} " == *" aarch64 "* ]] || exit 0
 # Our scan again on the frames over 0.05, with the plugin's profile.

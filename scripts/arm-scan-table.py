@@ -139,7 +139,7 @@ def summary(rows, abi, version):
     print(f"Goals on {shown}: at most {GOAL_EVERY} of ZBar's instructions on every frame:"
           f" {'met' if over == 0 else f'MISSED on {over} frames'} (max {max(ratios):.3f});"
           f" at most {GOAL_MOST} on nine frames in ten: {'met' if most >= 0.9 else 'MISSED'}"
-          f" ({100 * most:.0f} %); reading at least what ZBar reads:"
+          f" ({100 * most:.0f} % of the frames); reading at least what ZBar reads:"
           f" {'met' if behind == 0 else f'MISSED on {behind} frames'}.")
     print()
 

@@ -72,7 +72,8 @@ for abi in "${abis[@]}"; do
     { cat "$dir.build.log"; exit 1; }
   options="out=$dir/counts.txt"
   [ $profile = 0 ] || options="$options,profile=$dir/profile.txt"
-  "$qemu" -L "/usr/$toolchain" -plugin "$plugin,$options" \
+  # The toolchain's libraries by path, as the tests run (cmake/$toolchain.cmake says why).
+  "$qemu" -L "/usr/$toolchain" -E "LD_LIBRARY_PATH=/usr/$toolchain/lib" -plugin "$plugin,$options" \
     "$dir/kelbar-count" "$filter" >"$dir/calls.txt" &
   args+=(abi="$shown" kind=counts "$dir/counts.txt" kind=calls "$dir/calls.txt")
 done

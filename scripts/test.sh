@@ -6,14 +6,14 @@
 # cross-compiled for aarch64 and armhf under qemu-user and for 32-bit x86, the host
 # tests once more with every kernel in its scalar form (KELBAR_DISABLE_SIMD), and
 # the golden test on armhf built without NEON.
-# Usage: scripts/test.sh [format|host|sanitize|tsan|fuzz|aarch64|armhf|i386|nosimd|scalar ...]
-#        (default: all)
+# Usage: [JOBS=n] scripts/test.sh [format|host|sanitize|tsan|fuzz|aarch64|armhf|i386|nosimd|
+#                                 scalar ...]   (default: all; JOBS: build and test jobs, nproc)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 "$root/scripts/install-deps.sh" test
 
-jobs=$(nproc)
+jobs=${JOBS:-$(nproc)}
 configs=("$@")
 [ ${#configs[@]} -gt 0 ] ||
   configs=(format host sanitize tsan fuzz aarch64 armhf i386 nosimd scalar)

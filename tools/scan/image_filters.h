@@ -28,10 +28,13 @@ void smoothFrame(std::vector<uint8_t>& pixels, int32_t width, int32_t height);
 void smoothFrame(std::vector<uint8_t>& pixels, int32_t width, int32_t height,
                  std::vector<uint16_t>& across);
 
-// The frame at half its size, each pixel the rounded mean of a 2 x 2 block
-// (an odd last row or column left out): modules of many pixels come out as the
-// block binarizer's window expects them.
-void halveFrame(const uint8_t* pixels, int32_t width, int32_t height, std::vector<uint8_t>& half);
+// The frame shrunk by `across` (1 or 2) along its rows and `down` (1 or 2)
+// along its columns, each pixel the rounded mean of the block it covers (an
+// odd last row or column left out): modules of many pixels come out as the
+// block binarizer's window expects them, and a pattern seen from a steep
+// angle squarer.
+void shrinkFrame(const uint8_t* pixels, int32_t width, int32_t height, int32_t across, int32_t down,
+                 std::vector<uint8_t>& shrunk);
 
 // Sharpens a frame in place: three times its difference from a copy smoothed six
 // times over (a Gaussian of about 1.7 pixels) is added to it.

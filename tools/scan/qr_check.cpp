@@ -17,6 +17,10 @@ constexpr float kMinLineShare = 0.8f;
 // chance, hardly their separation (on the corpus every true centre shows 2 or
 // more, four in five centres that are no finder pattern less).
 constexpr float kMinSeparation = 2.0f;
+// A pattern's unit along a side or its column, searched over this range of
+// the module the finder measured along its row: foreshortened, a side's
+// module may be a third of the row's, or the row's a third of the side's.
+constexpr float kLeastSideUnit = 0.35f, kLargestSideUnit = 2.6f;
 constexpr float kMinFinderShare = 0.75f;
 // Modules between the centres along the top and down the side: the same count
 // for a square symbol from any angle, within this share or two modules.
@@ -113,7 +117,8 @@ bool showsFinderPattern(const uint8_t* luminance, int32_t width, int32_t height,
   // The finder measured the row: the pattern there is its module's; a square's
   // column through the centre is as wide, foreshortening aside.
   const LineFit row = fitAlongLine(shade, c.x, c.y, {1, 0}, c.moduleSize, 0.8f, 1.25f);
-  const LineFit column = fitAlongLine(shade, c.x, c.y, {0, 1}, c.moduleSize, 0.5f, 1.6f);
+  const LineFit column =
+      fitAlongLine(shade, c.x, c.y, {0, 1}, c.moduleSize, kLeastSideUnit, kLargestSideUnit);
   return std::min(row.share, column.share) >= kMinLineShare &&
          std::min(row.separation, column.separation) >= kMinSeparation;
 }
@@ -137,15 +142,24 @@ QrModuleEvidence checkQrModules(const uint8_t* luminance, int32_t width, int32_t
   const FinderCentre& b = q.topRight;
   const FinderCentre& c = q.bottomLeft;
   constexpr float kRoot2 = 1.41421356f;
-  const LineFit fits[6] = {fitAlongLine(shade, a.x, a.y, along, a.moduleSize),
-                           fitAlongLine(shade, a.x, a.y, downward, a.moduleSize),
-                           fitAlongLine(shade, b.x, b.y, back, b.moduleSize),
-                           fitAlongLine(shade, b.x, b.y, slant, kRoot2 * b.moduleSize),
-                           fitAlongLine(shade, c.x, c.y, up, c.moduleSize),
-                           fitAlongLine(shade, c.x, c.y, rise, kRoot2 * c.moduleSize)};
+  auto fit = [&](const FinderCentre& f, Vector2 dir, float guess) {
+    return fitAlongLine(shade, f.x, f.y, dir, guess, kLeastSideUnit, kLargestSideUnit);
+  };
+  const struct {
+    const FinderCentre* centre;
+    Vector2 dir;
+    float guess;
+  } lines[6] = {{&a, along, a.moduleSize}, {&a, downward, a.moduleSize},
+                {&b, back, b.moduleSize},  {&b, slant, kRoot2 * b.moduleSize},
+                {&c, up, c.moduleSize},    {&c, rise, kRoot2 * c.moduleSize}};
+  // One by one: most triples that are no symbol fail the first or second.
+  LineFit fits[6];
   e.lineShare = 1;
-  for (const LineFit& f : fits) e.lineShare = std::min(e.lineShare, f.unit > 0 ? f.share : 0.0f);
-  if (e.lineShare < kMinLineShare) return e;
+  for (int32_t k = 0; k < 6; ++k) {
+    fits[k] = fit(*lines[k].centre, lines[k].dir, lines[k].guess);
+    e.lineShare = std::min(e.lineShare, fits[k].unit > 0 ? fits[k].share : 0.0f);
+    if (e.lineShare < kMinLineShare) return e;
+  }
 
   // The axes at each corner: at the top right the symbol's (-1, 0) and (-1, 1),
   // at the bottom left its (0, -1) and (1, -1), pictured along the sides.

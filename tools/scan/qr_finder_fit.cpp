@@ -10,10 +10,10 @@ namespace {
 
 // The unit searched in steps of this factor and the middle a quarter unit
 // either way, then around the best in steps of this factor and an eighth.
-constexpr float kCoarseUnitStep = 1.06f, kFineUnitStep = 1.03f;
-// The line's samples at most (10 units of 1.6 times the guess, 8 samples a
+constexpr float kCoarseUnitStep = 1.08f, kFineUnitStep = 1.03f;
+// The line's samples at most (10 units of 2.6 times the guess, 8 samples a
 // unit, or every quarter pixel for units under 2 pixels).
-constexpr int32_t kProfileSize = 256;
+constexpr int32_t kProfileSize = 320;
 // Four samples a ring, at its quarter points, over the nine rings across.
 constexpr int32_t kSamples = 36;
 
@@ -39,7 +39,8 @@ LineFit fitAlongLine(const Shade& shade, float x, float y, Vector2 dir, float un
   LineFit best;
   if (!(unitGuess > 0) || !(most >= least)) return best;
   // The line's luminance once, every `step` pixels over the reach of the
-  // largest unit: at most 10 * most * 8 + 2 / step + 2 samples.
+  // largest unit: at most 80 most + 16 / unitGuess + 2 samples, or 40 most
+  // unitGuess + 10 for a guess under 2.
   const float reach = (4.5f + 0.5f) * most * unitGuess + 1;
   const float step = std::max(0.25f, unitGuess / 8);
   const int32_t count = std::min(kProfileSize, static_cast<int32_t>(2 * reach / step) + 2);

@@ -6,6 +6,10 @@
 namespace kelbar::tools {
 namespace {
 
+// Centres closer than this many of the finder's row modules are no symbol's
+// (a version 1 symbol has 14 between them, foreshortened to a third or more).
+constexpr float kLeastModulesApart = 4.5f;
+
 float distance(const FinderCentre& a, const FinderCentre& b) {
   return std::hypot(a.x - b.x, a.y - b.y);
 }
@@ -61,7 +65,7 @@ QrGeometry describeQrSymbol(const FinderCentre centres[3], const QrShapeLimits& 
     g.rejection = "finder patterns seen on one row only";
   } else if (smallest <= 0 || largest > smallest * limits.moduleSizeRatio) {
     g.rejection = "module sizes disagree";
-  } else if (std::min(top, left) < 8.0f * g.moduleSize) {
+  } else if (std::min(top, left) < kLeastModulesApart * g.moduleSize) {
     g.rejection = "centres too close for a symbol";
   } else if (std::fabs(top - left) > std::max(top, left) * limits.sideMismatch) {
     g.rejection = "sides at the corner differ";

@@ -21,8 +21,8 @@ struct QrShapeLimits {
   // Largest over smallest centre module size, as the finder measures them along
   // the rows: a turned, foreshortened pattern is wider on its row.
   float moduleSizeRatio = 2.5f;
-  float sideMismatch = 0.45f;  // |a - b| / max(a, b) for the two sides at the corner
-  float cornerCosine = 0.6f;   // |cos| of the corner angle (0 is a right angle)
+  float sideMismatch = 0.6f;   // |a - b| / max(a, b) for the two sides at the corner
+  float cornerCosine = 0.75f;  // |cos| of the corner angle (0 is a right angle)
   int unconfirmedCentres = 1;  // centres the finder saw on one row only
 };
 

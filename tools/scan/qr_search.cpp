@@ -27,13 +27,23 @@ constexpr int32_t kQrCellMargin = 4;
 // their modules on one matrix: a frame of texture offers pattern-like blobs
 // call after call.
 constexpr int32_t kCallsPerStretch = 4;
-constexpr int32_t kCallsPerTexturedStretch = 1;
+constexpr int32_t kCallsPerSparseStretch = 1;
 constexpr int32_t kMaxFinderCalls = 32;
 constexpr int32_t kMaxJudged = 32;
 // Fresh triples of the pool judged after one call.
 constexpr int32_t kTriplesPerCall = 8;
-// The half-size frame, for frames at least this large.
-constexpr int32_t kLeastHalvedSide = 200;
+// The frame shrunk, where its shrunk sides are at least this long.
+constexpr int32_t kLeastShrunkSide = 100;
+
+// How many of one triple's centres lie within two modules of the other's.
+int32_t samePatterns(const QrGeometry& a, const QrGeometry& b) {
+  int32_t n = 0;
+  for (const FinderCentre* p : {&a.topLeft, &a.topRight, &a.bottomLeft}) {
+    for (const FinderCentre* q : {&b.topLeft, &b.topRight, &b.bottomLeft})
+      n += std::hypot(p->x - q->x, p->y - q->y) < 2 * std::max(p->moduleSize, q->moduleSize);
+  }
+  return n;
+}
 
 // Clears pixels x0 .. x1 of a matrix row, a word at a time.
 void clearRun(int32_t* row, int32_t x0, int32_t x1) {
@@ -92,9 +102,10 @@ void maskQrSymbol(int32_t* bits, int32_t width, int32_t height, const QrGeometry
 }  // namespace
 
 FinderCentre QrSearch::toFrame(const View& v, const float* f, int32_t top) const {
-  const float s = static_cast<float>(v.scale);
-  FinderCentre c{f[kCentreX] * s, (f[kCentreY] + static_cast<float>(top)) * s,
-                 f[kCentreModuleSize] * s, f[kCentreConfirmations]};
+  // The finder measures the module along the view's rows.
+  const float sx = static_cast<float>(v.across), sy = static_cast<float>(v.down);
+  FinderCentre c{f[kCentreX] * sx, (f[kCentreY] + static_cast<float>(top)) * sy,
+                 f[kCentreModuleSize] * sx, f[kCentreConfirmations]};
   // The point (x, y) of the turned copy is (frame width - y, x) of the frame.
   if (v.turned) c = {static_cast<float>(frameWidth_) - c.y, c.x, c.moduleSize, c.confirmations};
   return c;
@@ -103,8 +114,8 @@ FinderCentre QrSearch::toFrame(const View& v, const float* f, int32_t top) const
 FinderCentre QrSearch::toView(const View& v, const FinderCentre& f) const {
   FinderCentre c = f;
   if (v.turned) c = {f.y, static_cast<float>(frameWidth_) - f.x, f.moduleSize, f.confirmations};
-  const float s = static_cast<float>(v.scale);
-  return {c.x / s, c.y / s, c.moduleSize / s, c.confirmations};
+  const float sx = static_cast<float>(v.across), sy = static_cast<float>(v.down);
+  return {c.x / sx, c.y / sy, c.moduleSize / sx, c.confirmations};
 }
 
 void QrSearch::maskSymbol(const View& v, const QrGeometry& g) {
@@ -223,13 +234,11 @@ bool QrSearch::pair(const QrPass& plane, const View& v, const int32_t pick[3], F
     }
     for (int32_t i : t) pool_.markUsed(i);
     maskSymbol(v, g);
-    // A symbol found again (by another pass) counts as found.
+    // A symbol found again (by another view or pass, with any of its corners
+    // taken for the top left) is one symbol: two symbols share no pattern.
     const bool known =
-        std::any_of(out.qrSymbols.begin(), out.qrSymbols.end(), [&](const QrRead& r) {
-          const QrGeometry& k = r.geometry;
-          return std::hypot(k.topLeft.x - g.topLeft.x, k.topLeft.y - g.topLeft.y) <
-                 2 * k.moduleSize;
-        });
+        std::any_of(out.qrSymbols.begin(), out.qrSymbols.end(),
+                    [&](const QrRead& r) { return samePatterns(r.geometry, g) >= 2; });
     if (!known) out.qrSymbols.push_back({g, plane.pass, v.inverted, v.turned});
     if (options_.first) return true;
   }
@@ -246,7 +255,9 @@ bool QrSearch::scanRows(const QrPass& plane, const View& v, int32_t top, int32_t
                         FrameScan& out) {
   float found[kFinderResultFloats];
   const int32_t rowWords = matrixRowWords(v.width);
-  const int32_t calls = plane.textured ? kCallsPerTexturedStretch : kCallsPerStretch;
+  // Light modules on a dark ground are rare, and print inverted offers blobs
+  // aplenty: the inverted matrix, like a frame of texture, gets one call a stretch.
+  const int32_t calls = plane.textured || v.inverted ? kCallsPerSparseStretch : kCallsPerStretch;
   for (int32_t call = 0; call < calls && finderCalls_ > 0; ++call) {
     --finderCalls_;
     // The finder reports three centres or none: where fewer are left to meet,
@@ -343,16 +354,29 @@ void QrSearch::locate(const QrPass& plane, FrameScan& out) {
   if (search(plane, frame, smallRows_, Whole::kSparse, out)) return;
   // Modules of many pixels: the block binarizer's window hollows out their
   // finder patterns' cores and notches their edges; at half the size they are
-  // what it expects.
-  if (out.qrSymbols.size() == foundBefore && plane.closer && std::min(w, h) >= kLeastHalvedSide) {
-    halveFrame(plane.luminance, w, h, copy_);
-    const int32_t hw = w / 2, hh = h / 2;
-    scratch_.resize(std::max<size_t>(1, static_cast<size_t>(hw >> 3) * (hh >> 3)));
-    matrix_.resize(static_cast<size_t>(matrixRowWords(hw)) * hh);
-    binarizeEntireImage(hw, hh, copy_.data(), scratch_.data(), matrix_.data());
-    View half{matrix_.data(), hw, hh};
-    half.scale = 2;
-    if (search(plane, half, {}, Whole::kSparse, out)) return;
+  // what it expects. Seen from a steep angle, a pattern is wider than tall (or
+  // taller than wide) by more than the finder allows; at half the width (or
+  // height) it is square enough.
+  // The squarer views are taken from the half-size frame, at a quarter of
+  // the width or height: steep views are close-ups of modules of many pixels.
+  const int32_t shrinks[3][2] = {{1, 1}, {2, 1}, {1, 2}};
+  for (const auto& [across, down] : shrinks) {
+    const int32_t sw = w / 2 / across, sh = h / 2 / down;
+    if (out.qrSymbols.size() != foundBefore || !plane.closer || std::min(sw, sh) < kLeastShrunkSide)
+      break;
+    if (across == 1 && down == 1) {
+      shrinkFrame(plane.luminance, w, h, 2, 2, half_);
+      copy_ = half_;
+    } else {
+      shrinkFrame(half_.data(), w / 2, h / 2, across, down, copy_);
+    }
+    scratch_.resize(std::max<size_t>(1, static_cast<size_t>(sw >> 3) * (sh >> 3)));
+    matrix_.resize(static_cast<size_t>(matrixRowWords(sw)) * sh);
+    binarizeEntireImage(sw, sh, copy_.data(), scratch_.data(), matrix_.data());
+    View shrunk{matrix_.data(), sw, sh};
+    shrunk.across = 2 * across;
+    shrunk.down = 2 * down;
+    if (search(plane, shrunk, {}, Whole::kSparse, out)) return;
   }
   // The finder keeps few candidates and picks three of them: when its picks
   // were no symbol, the columns of the frame (the rows of the turned frame) meet others.

@@ -6,12 +6,13 @@
 // after every call. The finder scans the whole frame sparsely, then closer in
 // bands over the rows where the bar map sees cells that could be a symbol's
 // modules; then, where that found no symbol, the frame at half its size (modules
-// of many pixels), the frame turned a quarter turn after a pick that was no
-// symbol, and the matrix inverted for light modules on a dark ground; every
-// third row last, when asked for. Each step only adds to what the ones before
-// it found, so that more effort never finds less. A triple is reported when its
-// shape can be a symbol's and its finder and timing patterns show on the
-// luminance.
+// of many pixels) and at a quarter of its width or height (finder patterns
+// seen from so steep an angle that the finder's cross-check, which wants a
+// pattern as tall as it is wide within 40 %, turns them down), the frame turned a quarter turn
+// after a pick that was no symbol, and the matrix inverted for light modules on a dark ground;
+// every third row last, when asked for. Each step only adds to what the ones before it found, so
+// that more effort never finds less. A triple is reported when its shape can be a symbol's and its
+// finder and timing patterns show on the luminance.
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -50,7 +51,7 @@ class QrSearch {
     const int32_t* bits = nullptr;
     int32_t width = 0, height = 0;
     bool turned = false;  // the frame turned a quarter turn: its (x, y) is the frame's (W - y, x)
-    int32_t scale = 1;    // the frame at 1 / scale of its size
+    int32_t across = 1, down = 1;  // the frame shrunk by these along its rows and columns
     bool inverted = false;
   };
 
@@ -87,7 +88,8 @@ class QrSearch {
   FinderPool pool_;               // the centres met on the view being searched
   std::vector<int32_t> masked_;   // the view's matrix, what was met cleared
   std::vector<int32_t> matrix_;   // a turned, halved or inverted matrix
-  std::vector<uint8_t> copy_;     // the frame turned or halved
+  std::vector<uint8_t> copy_;     // the frame turned or shrunk
+  std::vector<uint8_t> half_;     // the frame at half its size
   std::vector<uint8_t> scratch_;  // the block binarizer's grid for it
   std::vector<FinderPool::Triple> triples_;
   Rows rows_, smallRows_;  // where symbols of any module, and of small modules, may lie

@@ -124,6 +124,28 @@ TEST(QrSearch, LocatesASymbolSeenFromAnAngle) {
   }
 }
 
+// Seen from so steep an angle that a finder pattern is half as tall as it is
+// wide, or half as wide as tall: the finder's cross-check wants the two within
+// 40 % and turns every pattern down; at half the width or height they pass.
+TEST(QrSearch, LocatesASymbolSeenFromASteepAngle) {
+  struct Case {
+    float squashX, squashY, degrees;
+  } cases[] = {{1, 0.45f, 4}, {0.5f, 1, -6}, {1, 0.55f, 30}};
+  for (const Case& c : cases) {
+    GreyImage frame = blankFrame(640, 480, 190);
+    QrPlacement place = squareQr(29, 320, 240, 8, c.degrees);
+    for (auto& corner : place.corners) {
+      corner[0] = 320 + (corner[0] - 320) * c.squashX;
+      corner[1] = 240 + (corner[1] - 240) * c.squashY;
+    }
+    const auto centres = draw(frame, 29, 6, place);
+    const FrameScan scan = FrameScanner{ScanOptions{}}.scan(frame);
+    const Located got = located(scan, {centres});
+    EXPECT_EQ(got.symbols, 1) << c.squashX << " x " << c.squashY;
+    EXPECT_EQ(scan.qrSymbols.size(), 1u) << c.squashX << " x " << c.squashY;
+  }
+}
+
 // Modules of many pixels, soft edges and a little noise, light falling
 // across: the block binarizer's thresholds step from block to block along the
 // edges and notch the finder patterns on the very rows and columns the finder

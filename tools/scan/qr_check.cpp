@@ -12,6 +12,7 @@ namespace {
 // A pattern fits a line when this share of its samples, and its whole 9 x 9
 // modules this share, show the shade they should (blur and JPEG included).
 constexpr float kMinLineShare = 0.8f;
+constexpr float kMinFinderShare = 0.75f;
 // A centre's pattern along its row and column, its rings' contrast this many
 // times the spread about their means: texture fits the rings' shades by
 // chance, hardly their separation (on the corpus every true centre shows 2 or
@@ -21,7 +22,8 @@ constexpr float kMinSeparation = 2.0f;
 // the module the finder measured along its row: foreshortened, a side's
 // module may be a third of the row's, or the row's a third of the side's.
 constexpr float kLeastSideUnit = 0.35f, kLargestSideUnit = 2.6f;
-constexpr float kMinFinderShare = 0.75f;
+// The largest symbol, 177 modules across.
+constexpr int32_t kMaxDimension = 177;
 // Modules between the centres along the top and down the side: the same count
 // for a square symbol from any angle, within this share or two modules.
 constexpr float kCountSlack = 0.15f;
@@ -195,6 +197,10 @@ QrModuleEvidence checkQrModules(const uint8_t* luminance, int32_t width, int32_t
     return e;
   }
   const float estimate = (modulesTop + modulesLeft) / 2 + 7;
+  if (estimate > kMaxDimension + 8) {
+    e.rejection = "centres too far apart for a symbol";
+    return e;
+  }
 
   // The timing patterns on row and column 6, from the top-left separator to
   // the others': three modules in from the centres' lines, or a little less or

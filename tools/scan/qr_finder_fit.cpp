@@ -55,12 +55,15 @@ LineFit fitAlongLine(const Shade& shade, float x, float y, Vector2 dir, float un
     return profile[i] + (f - static_cast<float>(i)) * (profile[i + 1] - profile[i]);
   };
   float bestContrast = 0;
-  auto tryFit = [&](float unit, float offset) {
+  // The contrast of light rings over dark at a unit and a middle; the coarse
+  // search reads the two inner samples of each ring's four.
+  auto tryFit = [&](float unit, float offset, bool coarse) {
     float sums[2] = {0, 0};
-    for (int32_t k = 0; k < kSamples; ++k)
+    for (int32_t k = coarse ? 1 : 0; k < kSamples; k += coarse && k % 4 == 2 ? 3 : 1)
       sums[darkRing(sampleAt(k))] += read(offset + sampleAt(k) * unit);
-    // 16 light samples (rings 2 and 4), 20 dark.
-    const float contrast = sums[0] / 16 - sums[1] / 20;
+    // Rings 2 and 4 (light) hold 4 of the 9 rings' samples, the others 5.
+    const float n = coarse ? 2 : 4;
+    const float contrast = sums[0] / (4 * n) - sums[1] / (5 * n);
     if (contrast > bestContrast) {
       bestContrast = contrast;
       best.unit = unit;
@@ -69,13 +72,14 @@ LineFit fitAlongLine(const Shade& shade, float x, float y, Vector2 dir, float un
   };
   // Coarse steps first, then finer ones around the best.
   for (float unit = least * unitGuess; unit <= most * unitGuess; unit *= kCoarseUnitStep) {
-    for (int32_t o = -1; o <= 1; ++o) tryFit(unit, 0.25f * static_cast<float>(o) * unit);
+    for (int32_t o = -1; o <= 1; ++o) tryFit(unit, 0.25f * static_cast<float>(o) * unit, true);
   }
   if (best.unit == 0) return best;
   const float coarseUnit = best.unit, coarseOffset = best.offset;
+  bestContrast = 0;
   for (float f : {1 / kFineUnitStep, 1.0f, kFineUnitStep}) {
     for (int32_t o = -1; o <= 1; ++o)
-      tryFit(coarseUnit * f, coarseOffset + 0.125f * static_cast<float>(o) * coarseUnit);
+      tryFit(coarseUnit * f, coarseOffset + 0.125f * static_cast<float>(o) * coarseUnit, false);
   }
   float values[kSamples];
   float sums[2] = {0, 0};

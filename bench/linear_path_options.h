@@ -1,6 +1,6 @@
 #pragma once
 // The scanner's 1D work as the benchmarks measure it.
-#include "tools/scan/frame_scanner.h"
+#include "scan/frame_scanner.h"
 
 namespace kelbar {
 namespace bench {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "scan/frame_scanner.h"
 #include "tools/picture/grey_image.h"
-#include "tools/scan/frame_scanner.h"
 
 namespace {
 

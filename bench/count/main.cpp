@@ -23,7 +23,7 @@
 #ifdef KELBAR_COUNT_SCANNED_RUNS
 #include "scanned_runs.h"
 #endif
-#include "tools/scan/frame_scanner.h"
+#include "scan/frame_scanner.h"
 
 namespace kelbar {
 namespace bench {

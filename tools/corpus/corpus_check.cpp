@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "scan/frame_scanner.h"
+#include "tools/cli/scan_options.h"
 #include "tools/corpus/labels.h"
-#include "tools/scan/frame_scanner.h"
-#include "tools/scan/scan_options.h"
 
 namespace {
 

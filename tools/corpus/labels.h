@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/scan/frame_scanner.h"
+#include "scan/frame_scanner.h"
 
 namespace kelbar::tools {
 

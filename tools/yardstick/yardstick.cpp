@@ -19,9 +19,9 @@
 #include <thread>
 #include <vector>
 
+#include "scan/frame_scanner.h"
+#include "tools/cli/scan_options.h"
 #include "tools/corpus/labels.h"
-#include "tools/scan/frame_scanner.h"
-#include "tools/scan/scan_options.h"
 #include "tools/yardstick/bar_chart.h"
 #include "tools/yardstick/line_plot.h"
 #include "tools/yardstick/zbar_reader.h"

@@ -1,0 +1,166 @@
+// The scanner on drawn frames: symbols at any angle, several in one frame,
+// light bars on a dark ground, and the confirmation that wants agreeing lines
+// spread over a symbol's height.
+#include "scan/frame_scanner.h"
+
+#include <cmath>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "oned/upc_ean_reader.h"
+#include "tests/scan/synthetic_frame.h"
+
+namespace kelbar::tools {
+namespace {
+
+SymbolPlacement placeAt(float x, float y, float module, float degrees, float height) {
+  SymbolPlacement p;
+  p.centreX = x;
+  p.centreY = y;
+  p.module = module;
+  p.degrees = degrees;
+  p.height = height;
+  return p;
+}
+
+// Turned by any angle, off the scan directions too, a symbol reads with its
+// guard centres where they were drawn.
+TEST(FrameScanner, ReadsASymbolTurnedByAnyAngleWhereItIs) {
+  FrameScanner scanner{ScanOptions{}};
+  for (float degrees :
+       {0.0f, 8.0f, 22.0f, 37.0f, 45.0f, 63.0f, 90.0f, 111.0f, 142.0f, 171.0f, 200.0f, 333.0f}) {
+    GreyImage frame = blankFrame(480, 400, 110);
+    const DrawnSymbol drawn = drawSymbol(frame, UpcEanSymbology::kEan13, "5901234123457",
+                                         placeAt(230, 210, 2, degrees, 90));
+    const FrameScan scan = scanner.scan(frame);
+    ASSERT_EQ(scan.symbols.size(), 1u) << degrees;
+    const LinearRead& r = scan.symbols[0];
+    EXPECT_EQ(r.format, kFormatEan13);
+    EXPECT_EQ(r.digits, "5901234123457");
+    // The line that read it crosses the symbol, not always through its centre:
+    // the guard centres lie on the drawn guards' lines through the bars.
+    const float dx = std::cos(degrees * 3.14159265f / 180),
+                dy = std::sin(degrees * 3.14159265f / 180);
+    auto along = [&](float x, float y) { return (x - 230) * dx + (y - 210) * dy; };
+    EXPECT_NEAR(along(r.startX, r.startY), along(drawn.startX, drawn.startY), 3) << degrees;
+    EXPECT_NEAR(along(r.endX, r.endY), along(drawn.endX, drawn.endY), 3) << degrees;
+    EXPECT_NEAR(r.module, 2, 0.2f) << degrees;
+    EXPECT_GE(r.agreeingLines, 2);
+  }
+}
+
+TEST(FrameScanner, ReportsEverySymbolAndStopsAtTheFirstWhenAsked) {
+  GreyImage frame = blankFrame(640, 480, 120);
+  drawSymbol(frame, UpcEanSymbology::kEan13, "4006381333931", placeAt(170, 130, 2, 10, 80));
+  drawSymbol(frame, UpcEanSymbology::kEan8, "96385074", placeAt(470, 130, 2.5f, 80, 70));
+  // Two of the same digits side by side are two symbols.
+  drawSymbol(frame, UpcEanSymbology::kUpcE, "06543217", placeAt(170, 360, 2.5f, 0, 60));
+  drawSymbol(frame, UpcEanSymbology::kUpcE, "06543217", placeAt(470, 360, 2.5f, 0, 60));
+  FrameScan scan = FrameScanner{ScanOptions{}}.scan(frame);
+  ASSERT_EQ(scan.symbols.size(), 4u);
+  int32_t upcE = 0;
+  for (const LinearRead& r : scan.symbols) upcE += r.digits == "06543217";
+  EXPECT_EQ(upcE, 2);
+
+  ScanOptions first;
+  first.first = true;
+  scan = FrameScanner{first}.scan(frame);
+  EXPECT_EQ(scan.symbols.size(), 1u);
+}
+
+TEST(FrameScanner, ReadsLightBarsOnADarkGroundOnlyWhenAsked) {
+  GreyImage frame = blankFrame(400, 300, 40);
+  SymbolPlacement place = placeAt(200, 150, 2.5f, 20, 90);
+  place.ink = 220;
+  place.paper = 35;
+  drawSymbol(frame, UpcEanSymbology::kUpcA, "036000291452", place);
+  FrameScan scan = FrameScanner{ScanOptions{}}.scan(frame);
+  ASSERT_EQ(scan.symbols.size(), 1u);
+  EXPECT_TRUE(scan.symbols[0].inverted);
+  EXPECT_EQ(scan.symbols[0].digits, "036000291452");
+  ScanOptions plain;
+  plain.inverted = false;
+  EXPECT_TRUE(FrameScanner{plain}.scan(frame).symbols.empty());
+}
+
+// A strip of bars a few pixels high decodes on neighbouring lines, which share
+// one piece of print; the agreeing lines must lie a sixth of its width apart.
+TEST(FrameScanner, ConfirmsOnlyWithLinesSpreadOverTheSymbol) {
+  for (float height : {7.0f, 60.0f}) {
+    GreyImage frame = blankFrame(400, 300, 120);
+    drawSymbol(frame, UpcEanSymbology::kEan8, "96385074", placeAt(200, 150, 2, 0, height));
+    ScanOptions options;
+    options.everyLine = true;  // every line: the short strip is met on several
+    options.directions = 1;
+    const FrameScan scan = FrameScanner{options}.scan(frame);
+    if (height < 10) {
+      EXPECT_TRUE(scan.symbols.empty()) << height;
+      ASSERT_FALSE(scan.unconfirmed.empty());
+      EXPECT_EQ(scan.unconfirmed[0].rejection, "too few lines agree");
+    } else {
+      ASSERT_EQ(scan.symbols.size(), 1u) << height;
+      EXPECT_GE(scan.symbols[0].spread, 134.0f / 6);
+    }
+    ScanOptions unguarded = options;
+    unguarded.confirmRows = 1;
+    EXPECT_EQ(FrameScanner{unguarded}.scan(frame).symbols.size(), 1u) << height;
+  }
+}
+
+// A symbol hardly taller than the spread its confirmation wants: the lines that
+// agree may lie on either side of the read, at any offset, not only a whole
+// gap of lines away.
+TEST(FrameScanner, ConfirmsAShortSymbolWithLinesOnEitherSide) {
+  for (float height : {24.0f, 28.0f}) {
+    GreyImage frame = blankFrame(400, 300, 120);
+    drawSymbol(frame, UpcEanSymbology::kEan8, "96385074", placeAt(200, 150, 2, 0, height));
+    const FrameScan scan = FrameScanner{ScanOptions{}}.scan(frame);
+    ASSERT_EQ(scan.symbols.size(), 1u) << height;
+    EXPECT_EQ(scan.symbols[0].digits, "96385074");
+    EXPECT_GE(scan.symbols[0].spread, 134.0f / 6) << height;
+  }
+}
+
+// Wide stripes over most of a large frame show more and stronger bars than a
+// symbol of modules near a pixel ever can; the small symbol must still get its
+// share of the lines before the frame's budget is spent.
+TEST(FrameScanner, ReadsASmallSymbolAmongWideStripes) {
+  GreyImage frame = blankFrame(1920, 1080, 120);
+  for (int32_t y = 0; y < frame.height; ++y) {
+    for (int32_t x = 0; x < frame.width; ++x) {
+      // Bands 7 pixels wide every 14, turned 10 degrees from the columns.
+      const float across = 0.985f * static_cast<float>(x) + 0.174f * static_cast<float>(y);
+      if (std::fmod(across, 14.0f) < 7) frame.pixels[static_cast<size_t>(y) * frame.width + x] = 40;
+    }
+  }
+  drawSymbol(frame, UpcEanSymbology::kEan13, "4006381333931", placeAt(300, 800, 1.5f, 2, 60));
+  const FrameScan scan = FrameScanner{ScanOptions{}}.scan(frame);
+  ASSERT_EQ(scan.symbols.size(), 1u);
+  EXPECT_EQ(scan.symbols[0].digits, "4006381333931");
+}
+
+// Symbols cut by the frame's edges, and frames smaller than a cell: nothing is
+// read outside the frame (the sanitizers watch) and nothing is invented.
+TEST(FrameScanner, EdgesOfTheFrameAndTinyFrames) {
+  GreyImage frame = blankFrame(300, 200, 120);
+  drawSymbol(frame, UpcEanSymbology::kEan13, "5901234123457", placeAt(20, 30, 2, 33, 80));
+  drawSymbol(frame, UpcEanSymbology::kEan8, "96385074", placeAt(290, 190, 2, 120, 80));
+  ScanOptions thorough;
+  setThoroughEffort(thorough);
+  for (const ScanOptions& options : {ScanOptions{}, thorough}) {
+    const FrameScan scan = FrameScanner{options}.scan(frame);
+    for (const LinearRead& r : scan.symbols) {
+      EXPECT_TRUE(r.digits == "5901234123457" || r.digits == "96385074") << r.digits;
+    }
+  }
+  for (int32_t w : {1, 2, 7, 33}) {
+    for (int32_t h : {1, 3, 17}) {
+      const FrameScan scan = FrameScanner{thorough}.scan(blankFrame(w, h, 90));
+      EXPECT_FALSE(scan.found()) << w << " x " << h;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kelbar::tools

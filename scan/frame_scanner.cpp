@@ -11,8 +11,9 @@
 #include "scan/reads/longer_symbols.h"
 #include "scan/reads/symbol_check.h"
 #include "scan/reads/symbol_layout.h"
+#include "scan/reads/turned_down.h"
 
-namespace kelbar::tools {
+namespace kelbar::scan {
 namespace {
 
 // Bar cells this close along a line make one stretch to decode (pixels).
@@ -138,16 +139,6 @@ float segmentDistance(FramePoint a, FramePoint b, FramePoint c, FramePoint d) {
 
 }  // namespace
 
-const char* formatName(int32_t format) {
-  switch (format) {
-    case kFormatEan13: return "EAN-13";
-    case kFormatUpcA: return "UPC-A";
-    case kFormatEan8: return "EAN-8";
-    case kFormatUpcE: return "UPC-E";
-    default: return "?";
-  }
-}
-
 FrameScanner::FrameScanner(const ScanOptions& options)
     : options_(options),
       qrSearch_(options),
@@ -163,11 +154,14 @@ float FrameScanner::lineOffset(int32_t line) const {
   return static_cast<float>(line * s + s / 2);
 }
 
-const FrameScanner::Plane& FrameScanner::preparePlane(const GreyImage& frame,
-                                                      const PassKind& pass) {
-  plane_ = {frame.pixels.data(), frame.width, frame.height, pass};
+const FrameScanner::Plane& FrameScanner::preparePlane(const Frame& frame, const PassKind& pass) {
+  plane_ = {frame.pixels, frame.width, frame.height, pass};
   if (pass.stretched || pass.smoothed) plane_.luminance = adjusted_.data();
   return plane_;
+}
+
+void FrameScanner::copyFrame(const Frame& frame) {
+  adjusted_.assign(frame.pixels, frame.pixels + static_cast<size_t>(frame.width) * frame.height);
 }
 
 void FrameScanner::binarize(const Plane& plane) {
@@ -244,8 +238,8 @@ void FrameScanner::planSegments(const Plane& plane, Region region) {
           if (directionGap(cell.degrees, d.degrees) > halfStep + kDirectionSlack) continue;
           float oLow = INFINITY, oHigh = -INFINITY, tLow = INFINITY, tHigh = -INFINITY;
           for (const FramePoint& c : corners) {
-            oLow = std::min(oLow, tools::lineOffset(d, c));
-            oHigh = std::max(oHigh, tools::lineOffset(d, c));
+            oLow = std::min(oLow, scan::lineOffset(d, c));
+            oHigh = std::max(oHigh, scan::lineOffset(d, c));
             tLow = std::min(tLow, lineParameter(d, c));
             tHigh = std::max(tHigh, lineParameter(d, c));
           }
@@ -796,7 +790,7 @@ bool FrameScanner::alreadyReported(const Plane& plane, const Attempt& attempt,
     const float overlap = std::min(std::max(a, b), e.t1) - std::max(std::min(a, b), e.t0);
     if (overlap < 0.5f * std::fabs(b - a)) continue;
     const FramePoint centre{(read.startX + read.endX) / 2, (read.startY + read.endY) / 2};
-    const float offset = tools::lineOffset(d, centre);
+    const float offset = scan::lineOffset(d, centre);
     const float spacing = static_cast<float>(options_.lineSpacing);
     if (offset >= e.offset0 - spacing && offset <= e.offset1 + spacing) return true;
     // Two lines across one symbol, at different angles, meet or nearly meet.
@@ -866,13 +860,13 @@ void FrameScanner::locateQr(const Plane& plane, Region region, FrameScan& out) {
   qrSearch_.locate(pass, out);
 }
 
-FrameScan FrameScanner::scan(const GreyImage& frame) {
+FrameScan FrameScanner::scan(const Frame& frame) {
   FrameScan out = scanPasses(frame);
   turnDownPartsOfLongerSymbols(out);
   return out;
 }
 
-FrameScan FrameScanner::scanPasses(const GreyImage& frame) {
+FrameScan FrameScanner::scanPasses(const Frame& frame) {
   FrameScan out;
   extents_.clear();
   flat_.clear();
@@ -880,10 +874,7 @@ FrameScan FrameScanner::scanPasses(const GreyImage& frame) {
   flatCells_ = busyCells_ = 0;
   low_ = high_ = 0;
   stretchGain_ = smoothedGain_ = 0;
-  if (frame.width < 1 || frame.height < 1 ||
-      frame.pixels.size() != static_cast<size_t>(frame.width) * frame.height) {
-    return out;
-  }
+  if (frame.pixels == nullptr || frame.width < 1 || frame.height < 1) return out;
   const float area = static_cast<float>(frame.width) * static_cast<float>(frame.height);
   auto run = [&](const PassKind& pass, Region region) {
     // Decoding every line everywhere is asked for with no budget. The stretched
@@ -902,7 +893,7 @@ FrameScan FrameScanner::scanPasses(const GreyImage& frame) {
     return options_.first && out.found();
   };
   // A noisy frame gets a smoothed pass should its own find nothing.
-  if (options_.denoiseAbove > 0) out.noise = noiseLevel(frame);
+  if (options_.denoiseAbove > 0) out.noise = noiseLevel(frame.pixels, frame.width, frame.height);
   noisy_ = options_.denoiseAbove > 0 && out.noise >= static_cast<float>(options_.denoiseAbove);
   if (run(PassKind{}, Region::kWhole)) return out;
   if (out.found()) {
@@ -911,7 +902,7 @@ FrameScan FrameScanner::scanPasses(const GreyImage& frame) {
     // fill the finder's table.
     if (noisy_ && options_.qr && !options_.first) {
       out.smoothTried = true;
-      adjusted_ = frame.pixels;
+      copyFrame(frame);
       smoothFrame(adjusted_, frame.width, frame.height, smoothScratch_);
       const Plane& plane = preparePlane(frame, PassKind{false, true});
       binarize(plane);
@@ -926,7 +917,8 @@ FrameScan FrameScanner::scanPasses(const GreyImage& frame) {
   // the frame's noise would reach that spread, or every flat area turns to
   // speckle. Range and noise are measured only for a frame the first pass could
   // not read.
-  if (options_.stretchBelow > 0) out.dynamicRange = dynamicRange(frame, &low_, &high_);
+  if (options_.stretchBelow > 0)
+    out.dynamicRange = dynamicRange(frame.pixels, frame.width, frame.height, &low_, &high_);
   stretchGain_ = stretchGain(out.dynamicRange, out.noise);
   const bool room =
       options_.formats == 0 || options_.everyLine ||
@@ -935,7 +927,8 @@ FrameScan FrameScanner::scanPasses(const GreyImage& frame) {
   if (options_.stretchBelow > 0 && out.dynamicRange < options_.stretchBelow &&
       stretchGain_ >= kMinStretchGain && room) {
     out.stretchTried = true;
-    stretchContrast(frame.pixels, adjusted_, low_, high_, stretchGain_);
+    stretchContrast(frame.pixels, static_cast<size_t>(frame.width) * frame.height, adjusted_, low_,
+                    high_, stretchGain_);
     if (run(PassKind{true, false}, options_.everyLine ? Region::kWhole : Region::kFlat) ||
         out.found()) {
       return out;
@@ -946,12 +939,12 @@ FrameScan FrameScanner::scanPasses(const GreyImage& frame) {
   // smooth (stretched too when the frame is faint) and look again.
   if (noisy_) {
     out.smoothTried = true;
-    adjusted_ = frame.pixels;
+    copyFrame(frame);
     smoothFrame(adjusted_, frame.width, frame.height, smoothScratch_);
     const float gain = stretchGain(out.dynamicRange, out.noise * kSmoothedNoise);
     const bool stretch = options_.stretchBelow > 0 && out.dynamicRange < options_.stretchBelow &&
                          gain >= kMinStretchGain;
-    if (stretch) stretchContrast(adjusted_, adjusted_, low_, high_, gain);
+    if (stretch) stretchContrast(adjusted_.data(), adjusted_.size(), adjusted_, low_, high_, gain);
     smoothedGain_ = stretch ? gain : 0;
     // Bars the frame's own pass tried in vain on luminance get the smoothed
     // binarized copy only.
@@ -966,28 +959,25 @@ float FrameScanner::stretchGain(int32_t range, float noise) {
   return noise > 0 ? std::min(full, kStretchNoiseLimit / noise) : full;
 }
 
-GreyImage FrameScanner::binarizedView(const GreyImage& frame, const PassKind& pass) {
+std::vector<uint8_t> FrameScanner::binarizedView(const Frame& frame, const PassKind& pass) {
   // The copy as the last scan of this frame made it.
-  adjusted_ = frame.pixels;
+  copyFrame(frame);
   if (pass.smoothed) smoothFrame(adjusted_, frame.width, frame.height, smoothScratch_);
   if (pass.stretched) {
-    stretchContrast(adjusted_, adjusted_, low_, high_,
+    stretchContrast(adjusted_.data(), adjusted_.size(), adjusted_, low_, high_,
                     pass.smoothed ? smoothedGain_ : stretchGain_);
   }
   const Plane& plane = preparePlane(frame, pass);
   binarize(plane);
-  GreyImage view;
-  view.width = frame.width;
-  view.height = frame.height;
-  view.pixels.assign(frame.pixels.size(), 255);
+  std::vector<uint8_t> view(static_cast<size_t>(frame.width) * frame.height, 255);
   const int32_t rowWords = matrixRowWords(frame.width);
   for (int32_t y = 0; y < frame.height; ++y) {
     for (int32_t x = 0; x < frame.width; ++x) {
       if ((matrix_[static_cast<size_t>(y) * rowWords + (x >> 5)] >> (x & 31)) & 1)
-        view.pixels[static_cast<size_t>(y) * frame.width + x] = 0;
+        view[static_cast<size_t>(y) * frame.width + x] = 0;
     }
   }
   return view;
 }
 
-}  // namespace kelbar::tools
+}  // namespace kelbar::scan

@@ -18,23 +18,22 @@
 #include "scan/lines/line_sharpener.h"
 #include "scan/lines/scan_line.h"
 #include "scan/qr/qr_search.h"
-#include "scan/scan_result.h"
-#include "tools/cli/scan_options.h"
-#include "tools/picture/grey_image.h"
+#include "scan/scanner.h"
 
-namespace kelbar::tools {
+namespace kelbar::scan {
 
 class FrameScanner {
  public:
   explicit FrameScanner(const ScanOptions& options);
-  FrameScan scan(const GreyImage& frame);
+  // The frame's rows lie one after another, with no gap (stride == width).
+  FrameScan scan(const Frame& frame);
 
   // The block-binarized copy a pass saw, 0 black 255 white.
-  GreyImage binarizedView(const GreyImage& frame, const PassKind& pass);
+  std::vector<uint8_t> binarizedView(const Frame& frame, const PassKind& pass);
 
  private:
   // Every pass the frame needs; scan() then holds the reads against each other.
-  FrameScan scanPasses(const GreyImage& frame);
+  FrameScan scanPasses(const Frame& frame);
   struct Plane {
     const uint8_t* luminance;
     int32_t width, height;
@@ -68,7 +67,9 @@ class FrameScanner {
   };
   enum class Outcome { kNothing, kRead, kDone };  // kRead: new or known; kDone: --first met
 
-  const Plane& preparePlane(const GreyImage& frame, const PassKind& pass);
+  const Plane& preparePlane(const Frame& frame, const PassKind& pass);
+  // The frame's pixels into adjusted_, to be stretched or smoothed there.
+  void copyFrame(const Frame& frame);
   void binarize(const Plane& plane);
   // Where a pass decodes lines: everywhere, where the frame's own pass saw
   // nothing (the stretched pass), or everywhere but with luminance retries only
@@ -142,4 +143,4 @@ class FrameScanner {
   LineSharpener sharpener_, fineSharpener_;  // of the sharpened and the half-pixel attempts
 };
 
-}  // namespace kelbar::tools
+}  // namespace kelbar::scan

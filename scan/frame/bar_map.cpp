@@ -5,7 +5,7 @@
 
 #include "common/bit_matrix.h"
 
-namespace kelbar::tools {
+namespace kelbar::scan {
 namespace {
 
 // A cell holds bars when its pixels change at least once in 25 steps across
@@ -206,4 +206,4 @@ float directionGap(float a, float b) {
   return gap > 90 ? 180 - gap : gap;
 }
 
-}  // namespace kelbar::tools
+}  // namespace kelbar::scan

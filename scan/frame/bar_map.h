@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace kelbar::tools {
+namespace kelbar::scan {
 
 struct BarCell {
   // The direction across the bars, 0 <= degrees < 180, as LineDirection,
@@ -64,4 +64,4 @@ class BarMap {
 // half a turn apart are the same lines.
 float directionGap(float a, float b);
 
-}  // namespace kelbar::tools
+}  // namespace kelbar::scan

@@ -4,7 +4,7 @@
 #include <array>
 #include <cmath>
 
-namespace kelbar::tools {
+namespace kelbar::scan {
 namespace {
 
 // The unsharp mask of the sharpened retry: six binomial smoothings make a
@@ -26,15 +26,16 @@ constexpr float kFixedGainLimit = 64;
 
 }  // namespace
 
-int32_t dynamicRange(const GreyImage& frame, int32_t* low, int32_t* high) {
+int32_t dynamicRange(const uint8_t* pixels, int32_t width, int32_t height, int32_t* low,
+                     int32_t* high) {
   // Every fourth pixel of every fourth row: the percentiles of a frame do not
   // need all of it.
   std::array<int64_t, 256> histogram{};
   int64_t samples = 0;
-  for (int32_t y = 0; y < frame.height; y += kRangeStep) {
-    const uint8_t* row = &frame.pixels[static_cast<size_t>(y) * frame.width];
-    for (int32_t x = 0; x < frame.width; x += kRangeStep) ++histogram[row[x]];
-    samples += (frame.width + kRangeStep - 1) / kRangeStep;
+  for (int32_t y = 0; y < height; y += kRangeStep) {
+    const uint8_t* row = pixels + static_cast<size_t>(y) * width;
+    for (int32_t x = 0; x < width; x += kRangeStep) ++histogram[row[x]];
+    samples += (width + kRangeStep - 1) / kRangeStep;
   }
   // A percentile on each side, so that a few stray pixels do not count as range.
   const int64_t tail = samples / 100;
@@ -50,9 +51,9 @@ int32_t dynamicRange(const GreyImage& frame, int32_t* low, int32_t* high) {
   return hi - lo;
 }
 
-float noiseLevel(const GreyImage& frame) {
-  const int32_t w = frame.width;
-  const int32_t h = frame.height;
+float noiseLevel(const uint8_t* pixels, int32_t width, int32_t height) {
+  const int32_t w = width;
+  const int32_t h = height;
   if (w < 3 || h < 3) return 0;
   // The kernel 1 -2 1 / -2 4 -2 / 1 -2 1 cancels flat areas and straight ramps;
   // on Gaussian noise of sigma its magnitude is half-normal of scale 6 sigma.
@@ -63,7 +64,7 @@ float noiseLevel(const GreyImage& frame) {
   std::array<int32_t, kNoiseBuckets> histogram{};
   int64_t count = 0;
   for (int32_t y = 1; y + 1 < h; y += kNoiseRowStep) {
-    const uint8_t* up = &frame.pixels[static_cast<size_t>(y - 1) * w];
+    const uint8_t* up = pixels + static_cast<size_t>(y - 1) * w;
     const uint8_t* mid = up + w;
     const uint8_t* down = mid + w;
     for (int32_t x = 1; x + 1 < w; x += kNoiseColumnStep) {
@@ -82,7 +83,7 @@ float noiseLevel(const GreyImage& frame) {
   return quarter / (6.0f * 0.3186f);
 }
 
-void stretchContrast(const std::vector<uint8_t>& source, std::vector<uint8_t>& pixels, int32_t low,
+void stretchContrast(const uint8_t* source, size_t count, std::vector<uint8_t>& pixels, int32_t low,
                      int32_t high, float gain) {
   const float centre = 0.5f * static_cast<float>(low + high);
   std::array<uint8_t, 256> map{};
@@ -90,12 +91,11 @@ void stretchContrast(const std::vector<uint8_t>& source, std::vector<uint8_t>& p
     const float mapped = 128 + gain * (static_cast<float>(v) - centre);
     map[v] = static_cast<uint8_t>(std::clamp(std::lround(mapped), 0L, 255L));
   }
-  pixels.resize(source.size());
+  pixels.resize(count);
   // Through plain pointers: stores through the vector's bytes could otherwise
   // change its own pointers, which the loop would then load again per pixel.
-  const uint8_t* in = source.data();
+  const uint8_t* in = source;
   uint8_t* out = pixels.data();
-  const size_t count = source.size();
   // The same map in 16.16 fixed point, which the compiler turns into vector
   // code, wherever it gives every value of the table (nearly every gain; the
   // rest, values within a rounding step of a half, keep the table).
@@ -157,4 +157,4 @@ void sharpenFrame(std::vector<uint8_t>& pixels, int32_t width, int32_t height) {
   }
 }
 
-}  // namespace kelbar::tools
+}  // namespace kelbar::scan

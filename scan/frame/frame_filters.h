@@ -2,24 +2,27 @@
 // Whole-frame measurements and filters of the scanner's retries: how wide the
 // frame's luminance range is and how noisy it is, and the stretched, smoothed
 // and sharpened copies scanned when the frame itself gave nothing.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
-#include "tools/picture/grey_image.h"
+namespace kelbar::scan {
 
-namespace kelbar::tools {
+// Frames are width x height bytes, rows one after another with no gap.
 
 // The spread of the frame's luminance between its 1st and 99th percentile;
 // writes both ends into *low and *high when they are given.
-int32_t dynamicRange(const GreyImage& frame, int32_t* low, int32_t* high);
+int32_t dynamicRange(const uint8_t* pixels, int32_t width, int32_t height, int32_t* low,
+                     int32_t* high);
 
 // The standard deviation of the frame's pixel noise, estimated from a Laplacian
 // difference that flat areas and straight edges hardly feed.
-float noiseLevel(const GreyImage& frame);
+float noiseLevel(const uint8_t* pixels, int32_t width, int32_t height);
 
 // Spreads luminance around the middle of low .. high by `gain`, centred on 128:
-// from `source` into `pixels` (resized to match).
-void stretchContrast(const std::vector<uint8_t>& source, std::vector<uint8_t>& pixels, int32_t low,
+// from source[0 .. count - 1] into `pixels` (resized to match; source may be
+// its own bytes).
+void stretchContrast(const uint8_t* source, size_t count, std::vector<uint8_t>& pixels, int32_t low,
                      int32_t high, float gain);
 
 // Smooths a frame in place with the 3 x 3 binomial kernel (1 2 1 by 1 2 1).
@@ -32,4 +35,4 @@ void smoothFrame(std::vector<uint8_t>& pixels, int32_t width, int32_t height,
 // times over (a Gaussian of about 1.7 pixels) is added to it.
 void sharpenFrame(std::vector<uint8_t>& pixels, int32_t width, int32_t height);
 
-}  // namespace kelbar::tools
+}  // namespace kelbar::scan

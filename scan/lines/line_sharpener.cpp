@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace kelbar::tools {
+namespace kelbar::scan {
 
 LineSharpener::LineSharpener(float sigma, int32_t amount)
     : radius_(std::max(1, static_cast<int32_t>(std::ceil(3 * sigma)))), amount_(amount) {
@@ -39,4 +39,4 @@ void LineSharpener::apply(const uint8_t* in, int32_t count, uint8_t* out) const 
   }
 }
 
-}  // namespace kelbar::tools
+}  // namespace kelbar::scan

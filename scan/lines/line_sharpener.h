@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace kelbar::tools {
+namespace kelbar::scan {
 
 class LineSharpener {
  public:
@@ -24,4 +24,4 @@ class LineSharpener {
   int32_t amount_;
 };
 
-}  // namespace kelbar::tools
+}  // namespace kelbar::scan

@@ -5,7 +5,7 @@
 
 #include "common/bit_matrix.h"
 
-namespace kelbar::tools {
+namespace kelbar::scan {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
@@ -235,4 +235,4 @@ void sampleLuminance(const uint8_t* luminance, int32_t width, int32_t height,
   }
 }
 
-}  // namespace kelbar::tools
+}  // namespace kelbar::scan

@@ -10,7 +10,9 @@
 // right; a quarter turn runs down the columns.
 #include <cstdint>
 
-namespace kelbar::tools {
+#include "scan/scanner.h"
+
+namespace kelbar::scan {
 
 struct LineDirection {
   float degrees = 0;  // from the rows towards the columns, 0 <= degrees < 180
@@ -21,10 +23,6 @@ struct LineDirection {
 // Direction `index` of `count` spread evenly over a half turn: index * 180 / count
 // degrees. The rows and the columns come out exact.
 LineDirection lineDirection(int32_t index, int32_t count);
-
-struct FramePoint {
-  float x = 0, y = 0;
-};
 
 inline FramePoint pointOnLine(const LineDirection& d, float offset, float t) {
   return {offset * d.nx + t * d.dx, offset * d.ny + t * d.dy};
@@ -62,4 +60,4 @@ void sampleLuminance(const uint8_t* luminance, int32_t width, int32_t height,
                      const LineDirection& d, float offset, float t0, float step, int32_t count,
                      int32_t across, uint8_t* out);
 
-}  // namespace kelbar::tools
+}  // namespace kelbar::scan

@@ -6,7 +6,7 @@
 
 #include "scan/lines/scan_line.h"
 
-namespace kelbar::tools {
+namespace kelbar::scan {
 namespace {
 
 // The share of finder and separator modules a symbol shows, blur and
@@ -146,4 +146,4 @@ QrModuleEvidence checkQrModules(const uint8_t* luminance, int32_t width, int32_t
   return e;
 }
 
-}  // namespace kelbar::tools
+}  // namespace kelbar::scan

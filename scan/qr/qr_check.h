@@ -10,7 +10,7 @@
 
 #include "scan/qr/qr_geometry.h"
 
-namespace kelbar::tools {
+namespace kelbar::scan {
 
 struct QrModuleEvidence {
   float finderShare = 0;  // finder and separator modules of the expected shade
@@ -23,4 +23,4 @@ struct QrModuleEvidence {
 QrModuleEvidence checkQrModules(const uint8_t* luminance, int32_t width, int32_t height,
                                 const QrGeometry& geometry, bool inverted);
 
-}  // namespace kelbar::tools
+}  // namespace kelbar::scan

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace kelbar::tools {
+namespace kelbar::scan {
 namespace {
 
 float distance(const FinderCentre& a, const FinderCentre& b) {
@@ -74,4 +74,4 @@ QrGeometry describeQrSymbol(const FinderCentre centres[3], const QrShapeLimits& 
   return g;
 }
 
-}  // namespace kelbar::tools
+}  // namespace kelbar::scan

@@ -8,7 +8,7 @@
 #include "qrcode/finder_pattern_finder.h"
 #include "scan/qr/qr_check.h"
 
-namespace kelbar::tools {
+namespace kelbar::scan {
 namespace {
 
 // The finder's second scan: bands of this many rows overlapping by this many,
@@ -228,4 +228,4 @@ void QrSearch::locate(const QrPass& plane, FrameScan& out) {
   findOnce(plane, matrix_.data(), w, h, rows_, false, true, out);
 }
 
-}  // namespace kelbar::tools
+}  // namespace kelbar::scan

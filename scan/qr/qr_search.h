@@ -12,10 +12,9 @@
 #include <vector>
 
 #include "scan/frame/bar_map.h"
-#include "scan/scan_result.h"
-#include "tools/cli/scan_options.h"
+#include "scan/scanner.h"
 
-namespace kelbar::tools {
+namespace kelbar::scan {
 
 // One pass's frame as the search sees it.
 struct QrPass {
@@ -57,4 +56,4 @@ class QrSearch {
   Rows rows_, smallRows_;         // where symbols of any module, and of small modules, may lie
 };
 
-}  // namespace kelbar::tools
+}  // namespace kelbar::scan

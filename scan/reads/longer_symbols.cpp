@@ -5,8 +5,9 @@
 #include <vector>
 
 #include "oned/upc_ean_reader.h"
+#include "scan/reads/turned_down.h"
 
-namespace kelbar::tools {
+namespace kelbar::scan {
 
 namespace {
 
@@ -57,4 +58,4 @@ void turnDownPartsOfLongerSymbols(FrameScan& scan) {
   scan.symbols = std::move(kept);
 }
 
-}  // namespace kelbar::tools
+}  // namespace kelbar::scan

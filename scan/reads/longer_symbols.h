@@ -6,13 +6,13 @@
 // symbol that is not printed, with the quiet zone it then crosses. Two printed
 // symbols keep their quiet zones apart, so a short read with a guard where a
 // long read of the frame has one is part of that long symbol.
-#include "scan/scan_result.h"
+#include "scan/scanner.h"
 
-namespace kelbar::tools {
+namespace kelbar::scan {
 
 // Moves each reported UPC-E and EAN-8 symbol that shares a guard with an EAN-13
 // or UPC-A read of the frame (reported or turned down) to the reads turned
 // down, with the reason "part of a longer symbol".
 void turnDownPartsOfLongerSymbols(FrameScan& scan);
 
-}  // namespace kelbar::tools
+}  // namespace kelbar::scan

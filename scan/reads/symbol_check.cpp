@@ -5,7 +5,7 @@
 
 #include "oned/upc_ean_reader.h"
 
-namespace kelbar::tools {
+namespace kelbar::scan {
 namespace {
 
 // The largest distance of an edge from the grid, in modules, that a printed
@@ -234,4 +234,4 @@ LuminanceEvidence checkLuminance(const uint8_t* luminance, int32_t count, const 
   return e;
 }
 
-}  // namespace kelbar::tools
+}  // namespace kelbar::scan

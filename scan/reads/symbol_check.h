@@ -9,7 +9,7 @@
 
 #include "scan/reads/symbol_layout.h"
 
-namespace kelbar::tools {
+namespace kelbar::scan {
 
 struct SymbolGrid {
   bool reversed = false;  // the symbol reads from the end of the row to its start
@@ -57,4 +57,4 @@ struct LuminanceEvidence {
 LuminanceEvidence checkLuminance(const uint8_t* luminance, int32_t count, const SymbolGrid& grid,
                                  bool inverted, float quietModules);
 
-}  // namespace kelbar::tools
+}  // namespace kelbar::scan

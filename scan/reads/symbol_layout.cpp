@@ -3,7 +3,7 @@
 #include "oned/upc_ean_pattern_table.h"
 #include "oned/upc_ean_reader.h"
 
-namespace kelbar::tools {
+namespace kelbar::scan {
 namespace {
 
 constexpr int32_t kGuard[3] = {1, 1, 1};
@@ -82,4 +82,4 @@ int32_t symbolElementWidths(int32_t format, const std::string& text, int32_t* wi
   return layout.count();
 }
 
-}  // namespace kelbar::tools
+}  // namespace kelbar::scan

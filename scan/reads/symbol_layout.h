@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-namespace kelbar::tools {
+namespace kelbar::scan {
 
 // Elements of the longest symbol (EAN-13 and UPC-A): 30 bars and 29 spaces.
 constexpr int32_t kMaxSymbolElements = 59;
@@ -24,4 +24,4 @@ float guardCentreSpan(int32_t format);
 // row decoder reports them) do not fit the format.
 int32_t symbolElementWidths(int32_t format, const std::string& digits, int32_t* widths);
 
-}  // namespace kelbar::tools
+}  // namespace kelbar::scan

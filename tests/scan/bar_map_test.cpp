@@ -10,10 +10,10 @@
 #include "common/bit_matrix.h"
 #include "tests/scan/synthetic_frame.h"
 
-namespace kelbar::tools {
+namespace kelbar::scan {
 namespace {
 
-std::vector<int32_t> binarized(const GreyImage& frame) {
+std::vector<int32_t> binarized(const SyntheticFrame& frame) {
   std::vector<uint8_t> scratch(static_cast<size_t>(frame.width >> 3) * (frame.height >> 3) + 1);
   std::vector<int32_t> bits(static_cast<size_t>(matrixRowWords(frame.width)) * frame.height);
   binarizeEntireImage(frame.width, frame.height, frame.pixels.data(), scratch.data(), bits.data());
@@ -28,7 +28,7 @@ const BarCell& cellAt(const BarMap& map, float x, float y) {
 
 TEST(BarMap, FindsASymbolAndTheDirectionAcrossItsBars) {
   for (float degrees : {0.0f, 30.0f, 45.0f, 75.0f, 90.0f, 120.0f, 160.0f}) {
-    GreyImage frame = blankFrame(320, 240, 128);
+    SyntheticFrame frame = blankFrame(320, 240, 128);
     SymbolPlacement place;
     place.centreX = 160;
     place.centreY = 120;
@@ -56,7 +56,7 @@ TEST(BarMap, FindsASymbolAndTheDirectionAcrossItsBars) {
 
 // Wide bars leave a small cell inside one bar or space; the larger levels see them.
 TEST(BarMap, LargeModulesShowInTheLargerCells) {
-  GreyImage frame = blankFrame(640, 480, 128);
+  SyntheticFrame frame = blankFrame(640, 480, 128);
   SymbolPlacement place;
   place.centreX = 320;
   place.centreY = 240;
@@ -79,7 +79,7 @@ TEST(BarMap, LargeModulesShowInTheLargerCells) {
 // Marks of random widths in lines of text 8 pixels high, 8 apart: as dense and
 // coherent as bars, but they do not go on.
 TEST(BarMap, ShortStrokesOfTextAreNoBars) {
-  GreyImage frame = blankFrame(320, 240, 220);
+  SyntheticFrame frame = blankFrame(320, 240, 220);
   uint32_t seed = 99;
   auto next = [&](int32_t n) {
     return static_cast<int32_t>((seed = seed * 1664525u + 1013904223u) >> 16) % n;
@@ -100,4 +100,4 @@ TEST(BarMap, ShortStrokesOfTextAreNoBars) {
 }
 
 }  // namespace
-}  // namespace kelbar::tools
+}  // namespace kelbar::scan

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelbar::tools {
+namespace kelbar::scan {
 namespace {
 
 TEST(ImageFilters, StretchIsTheRoundedLinearMapClamped) {
@@ -23,7 +23,7 @@ TEST(ImageFilters, StretchIsTheRoundedLinearMapClamped) {
                         {10, 250, 1.5f},    {77, 80, 85.0f},  {0, 255, 1.0f}, {200, 255, 4.6f}};
   for (const Case& c : cases) {
     std::vector<uint8_t> out;
-    stretchContrast(levels, out, c.low, c.high, c.gain);
+    stretchContrast(levels.data(), levels.size(), out, c.low, c.high, c.gain);
     ASSERT_EQ(out.size(), levels.size());
     const float centre = 0.5f * static_cast<float>(c.low + c.high);
     for (int32_t v = 0; v < 256; ++v) {
@@ -33,10 +33,10 @@ TEST(ImageFilters, StretchIsTheRoundedLinearMapClamped) {
     }
     // In place, as the smoothed and stretched pass does it.
     std::vector<uint8_t> same = levels;
-    stretchContrast(same, same, c.low, c.high, c.gain);
+    stretchContrast(same.data(), same.size(), same, c.low, c.high, c.gain);
     EXPECT_EQ(same, out) << c.gain;
   }
 }
 
 }  // namespace
-}  // namespace kelbar::tools
+}  // namespace kelbar::scan

@@ -7,7 +7,7 @@
 
 #include "oned/upc_ean_reader.h"
 
-namespace kelbar::tools {
+namespace kelbar::scan {
 namespace {
 
 LinearRead read(int32_t format, const char* digits, float x0, float y0, float x1, float y1,
@@ -70,4 +70,4 @@ TEST(LongerSymbols, AReportedLongSymbolCountsAndStaysReported) {
 }
 
 }  // namespace
-}  // namespace kelbar::tools
+}  // namespace kelbar::scan

@@ -9,7 +9,7 @@
 
 #include "tests/scan/synthetic_frame.h"
 
-namespace kelbar::tools {
+namespace kelbar::scan {
 namespace {
 
 // The modules of a symbol of `dimension`: finder patterns with separators, the
@@ -38,7 +38,7 @@ std::vector<uint8_t> symbolModules(int32_t dimension, uint32_t seed) {
 
 // Draws the modules turned by `degrees` around (cx, cy), with four modules of
 // quiet zone; returns the three finder centres (top left, top right, bottom left).
-void drawQr(GreyImage& frame, const std::vector<uint8_t>& modules, int32_t dimension, float cx,
+void drawQr(SyntheticFrame& frame, const std::vector<uint8_t>& modules, int32_t dimension, float cx,
             float cy, float module, float degrees, FinderCentre centres[3]) {
   const float a = degrees * 3.14159265f / 180, c = std::cos(a), s = std::sin(a);
   const float half = dimension / 2.0f;
@@ -66,7 +66,7 @@ void drawQr(GreyImage& frame, const std::vector<uint8_t>& modules, int32_t dimen
 TEST(QrCheck, FindsTheModulesOfATurnedSymbolAndNoneOverTexture) {
   for (float degrees : {0.0f, 17.0f, 45.0f, 120.0f}) {
     const int32_t dimension = 29;
-    GreyImage frame = blankFrame(320, 320, 128);
+    SyntheticFrame frame = blankFrame(320, 320, 128);
     FinderCentre centres[3];
     drawQr(frame, symbolModules(dimension, 7), dimension, 160, 160, 4, degrees, centres);
     const QrGeometry geometry = describeQrSymbol(centres, QrShapeLimits{});
@@ -78,7 +78,7 @@ TEST(QrCheck, FindsTheModulesOfATurnedSymbolAndNoneOverTexture) {
         << degrees;
 
     // The same centres over modules of noise alone.
-    GreyImage texture = blankFrame(320, 320, 128);
+    SyntheticFrame texture = blankFrame(320, 320, 128);
     std::vector<uint8_t> noise(dimension * dimension);
     uint32_t seed = 5;
     for (uint8_t& v : noise)
@@ -92,4 +92,4 @@ TEST(QrCheck, FindsTheModulesOfATurnedSymbolAndNoneOverTexture) {
 }
 
 }  // namespace
-}  // namespace kelbar::tools
+}  // namespace kelbar::scan

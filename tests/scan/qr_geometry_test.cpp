@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelbar::tools {
+namespace kelbar::scan {
 namespace {
 
 // The three centres of a symbol of `dimension` modules whose top-left centre is
@@ -127,4 +127,4 @@ TEST(QrGeometry, MirroredSymbolKeepsItsCornerAndSize) {
 }
 
 }  // namespace
-}  // namespace kelbar::tools
+}  // namespace kelbar::scan

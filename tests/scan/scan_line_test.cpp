@@ -14,7 +14,7 @@
 #include "oned/upc_ean_reader.h"
 #include "tests/scan/synthetic_frame.h"
 
-namespace kelbar::tools {
+namespace kelbar::scan {
 namespace {
 
 TEST(ScanLine, RowsAndColumnsAreExact) {
@@ -92,7 +92,7 @@ TEST(ScanLine, MatrixSamplesOfRowsAndColumnsAreTheMatrixItself) {
 
 TEST(ScanLine, LuminanceAtPixelCentresIsThePixelsAtTheEdgesToo) {
   const int32_t w = 40, h = 30;
-  GreyImage frame = blankFrame(w, h, 0);
+  SyntheticFrame frame = blankFrame(w, h, 0);
   for (int32_t i = 0; i < w * h; ++i) frame.pixels[i] = static_cast<uint8_t>((i * 37) % 251);
   std::vector<uint8_t> out(w);
   // The first and last rows, where the fast path cannot run, and a middle one.
@@ -121,7 +121,7 @@ TEST(ScanLine, LuminanceAtPixelCentresIsThePixelsAtTheEdgesToo) {
 TEST(ScanLine, ReadsMapBackToTheFrame) {
   for (int32_t k : {0, 2, 5, 6, 9, 11}) {
     const LineDirection d = lineDirection(k, 12);
-    GreyImage frame = blankFrame(400, 400, 120);
+    SyntheticFrame frame = blankFrame(400, 400, 120);
     SymbolPlacement place;
     place.centreX = 190;
     place.centreY = 215;
@@ -150,4 +150,4 @@ TEST(ScanLine, ReadsMapBackToTheFrame) {
 }
 
 }  // namespace
-}  // namespace kelbar::tools
+}  // namespace kelbar::scan

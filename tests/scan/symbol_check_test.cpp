@@ -11,7 +11,7 @@
 #include "scan/reads/symbol_layout.h"
 #include "tests/oned/upc_ean_row_generator.h"
 
-namespace kelbar::tools {
+namespace kelbar::scan {
 namespace {
 
 struct Symbol {
@@ -171,4 +171,4 @@ TEST(LuminanceCheck, WantsQuietZonesAndTheDigitsEdges) {
 }
 
 }  // namespace
-}  // namespace kelbar::tools
+}  // namespace kelbar::scan

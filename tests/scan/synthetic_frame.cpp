@@ -4,17 +4,17 @@
 #include <cmath>
 #include <vector>
 
-namespace kelbar::tools {
+namespace kelbar::scan {
 
-GreyImage blankFrame(int32_t width, int32_t height, uint8_t grey) {
-  GreyImage frame;
+SyntheticFrame blankFrame(int32_t width, int32_t height, uint8_t grey) {
+  SyntheticFrame frame;
   frame.width = width;
   frame.height = height;
   frame.pixels.assign(static_cast<size_t>(width) * height, grey);
   return frame;
 }
 
-DrawnSymbol drawSymbol(GreyImage& frame, UpcEanSymbology symbology, const std::string& digits,
+DrawnSymbol drawSymbol(SyntheticFrame& frame, UpcEanSymbology symbology, const std::string& digits,
                        const SymbolPlacement& place) {
   // The modules, 1 for a bar, from the start guard's first bar on.
   std::vector<uint8_t> modules;
@@ -69,4 +69,4 @@ DrawnSymbol drawSymbol(GreyImage& frame, UpcEanSymbology symbology, const std::s
   return drawn;
 }
 
-}  // namespace kelbar::tools
+}  // namespace kelbar::scan

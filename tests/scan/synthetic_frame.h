@@ -5,11 +5,20 @@
 // start and end guard centres.
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "scan/scanner.h"
 #include "tests/oned/upc_ean_row_generator.h"
-#include "tools/picture/grey_image.h"
 
-namespace kelbar::tools {
+namespace kelbar::scan {
+
+// A frame the tests draw into, its rows one after another.
+struct SyntheticFrame {
+  int32_t width = 0, height = 0;
+  std::vector<uint8_t> pixels;
+  uint8_t at(int32_t x, int32_t y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+  Frame view() const { return {pixels.data(), width, height, width}; }
+};
 
 struct SymbolPlacement {
   float centreX = 0, centreY = 0;
@@ -25,11 +34,11 @@ struct DrawnSymbol {
 };
 
 // A frame of width x height pixels of one grey level.
-GreyImage blankFrame(int32_t width, int32_t height, uint8_t grey);
+SyntheticFrame blankFrame(int32_t width, int32_t height, uint8_t grey);
 
 // Draws the symbol with a quiet zone of 11 modules and 3 modules of paper above
 // and below, 4 x 4 samples per pixel.
-DrawnSymbol drawSymbol(GreyImage& frame, UpcEanSymbology symbology, const std::string& digits,
+DrawnSymbol drawSymbol(SyntheticFrame& frame, UpcEanSymbology symbology, const std::string& digits,
                        const SymbolPlacement& place);
 
-}  // namespace kelbar::tools
+}  // namespace kelbar::scan

@@ -10,15 +10,19 @@
 #include <string>
 #include <vector>
 
-#include "scan/frame_scanner.h"
+#include "scan/scanner.h"
 #include "tools/cli/overlay.h"
 #include "tools/cli/scan_options.h"
 #include "tools/cli/scan_report.h"
+#include "tools/picture/frame_view.h"
 #include "tools/picture/grey_image.h"
 
 namespace {
 
 using namespace kelbar::tools;
+using kelbar::scan::FrameScan;
+using kelbar::scan::Scanner;
+using kelbar::scan::ScanOptions;
 
 void printUsage(std::ostream& out) {
   out << "usage: kelbar-scan [options] IMAGE...\n"
@@ -147,7 +151,7 @@ int main(int argc, char** argv) {
   }
   OverlayNames overlayNames(overlayDir);
 
-  FrameScanner scanner(options);
+  Scanner scanner(options);
   bool anyFound = false;
   bool anyError = false;
   if (json) std::cout << "[\n";
@@ -163,7 +167,7 @@ int main(int argc, char** argv) {
       if (json) std::cout << "  " << describeJsonError(file, error) << separator;
       continue;
     }
-    const FrameScan scan = scanner.scan(frame);
+    const FrameScan scan = scanner.scan(frameView(frame));
     anyFound = anyFound || scan.found();
     if (json) {
       std::cout << "  " << describeJson(file, frame.width, frame.height, scan) << separator;

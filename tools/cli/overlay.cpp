@@ -9,8 +9,11 @@
 #include <vector>
 
 #include "tools/cli/scan_report.h"
+#include "tools/picture/frame_view.h"
 
 namespace kelbar::tools {
+
+using namespace scan;
 namespace {
 
 struct Colour {
@@ -121,7 +124,7 @@ std::string copyName(const PassKind& pass) {
 
 }  // namespace
 
-RgbImage drawOverlay(const GreyImage& frame, const FrameScan& scan, FrameScanner& scanner) {
+RgbImage drawOverlay(const GreyImage& frame, const FrameScan& scan, Scanner& scanner) {
   // Show the copy that gave the answer: a stretched or smoothed pass binarizes differently.
   PassKind shown;
   if (!scan.symbols.empty()) {
@@ -129,13 +132,13 @@ RgbImage drawOverlay(const GreyImage& frame, const FrameScan& scan, FrameScanner
   } else if (!scan.qrSymbols.empty()) {
     shown = scan.qrSymbols.front().pass;
   }
-  const GreyImage binarized = scanner.binarizedView(frame, shown);
+  const std::vector<uint8_t> binarized = scanner.binarizedView(frameView(frame), shown);
   RgbImage image;
   image.width = frame.width;
   image.height = frame.height;
   image.pixels.resize(frame.pixels.size() * 3);
   for (size_t i = 0; i < frame.pixels.size(); ++i) {
-    const uint8_t v = binarized.pixels[i] == 0 ? 40 : 240;
+    const uint8_t v = binarized[i] == 0 ? 40 : 240;
     image.pixels[3 * i] = image.pixels[3 * i + 1] = image.pixels[3 * i + 2] = v;
   }
   Canvas canvas(image);

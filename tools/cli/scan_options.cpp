@@ -9,6 +9,10 @@
 
 namespace kelbar::tools {
 
+using scan::ScanOptions;
+using scan::setFastEffort;
+using scan::setThoroughEffort;
+
 std::string scanOptionsHelp() {
   const ScanOptions d;
   ScanOptions fast;
@@ -100,19 +104,6 @@ bool parseFormats(const std::string& list, ScanOptions& options, std::string& er
 }
 
 }  // namespace
-
-void setFastEffort(ScanOptions& options) {
-  options.directions = 4;
-  options.lineSpacing = 8;
-  options.rowBinarizer = false;
-  options.inverted = false;
-}
-
-void setThoroughEffort(ScanOptions& options) {
-  options.directions = 18;
-  options.lineSpacing = 3;
-  options.denseQr = true;
-}
 
 OptionParse parseScanOption(int argc, char** argv, int& i, ScanOptions& options,
                             std::string& error) {

@@ -5,6 +5,8 @@
 #include <sstream>
 
 namespace kelbar::tools {
+
+using namespace scan;
 namespace {
 
 // The length of the well-formed UTF-8 sequence that starts text[i] (RFC 3629:

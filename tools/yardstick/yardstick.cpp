@@ -19,9 +19,9 @@
 #include <thread>
 #include <vector>
 
-#include "scan/frame_scanner.h"
 #include "tools/cli/scan_options.h"
 #include "tools/corpus/labels.h"
+#include "tools/picture/frame_view.h"
 #include "tools/yardstick/bar_chart.h"
 #include "tools/yardstick/line_plot.h"
 #include "tools/yardstick/zbar_reader.h"
@@ -29,6 +29,9 @@
 namespace {
 
 using namespace kelbar::tools;
+using kelbar::scan::FrameScan;
+using kelbar::scan::Scanner;
+using kelbar::scan::ScanOptions;
 using Clock = std::chrono::steady_clock;
 
 // The goals for each frame's time against ZBar's.
@@ -200,10 +203,10 @@ void printLevelTable(const Classes& classes) {
 // Our scanner alone over the corpus with the given options: reads and misreads by class.
 std::map<std::string, Count> runVariant(const std::vector<Frame>& corpus,
                                         const ScanOptions& options) {
-  FrameScanner scanner(options);
+  Scanner scanner(options);
   std::map<std::string, Count> counts;
   for (const Frame& f : corpus) {
-    const FrameVerdict v = judgeScan(f.label, scanner.scan(f.image));
+    const FrameVerdict v = judgeScan(f.label, scanner.scan(frameView(f.image)));
     for (const std::string& key : {f.label.group, std::string("all")}) {
       counts[key].reads += v.count(Outcome::kRead);
       counts[key].misreads += static_cast<int>(v.misreads.size());
@@ -463,10 +466,10 @@ int main(int argc, char** argv) {
   }
 
   ScanOptions options[kReaders];
-  setFastEffort(options[kFast]);
-  setThoroughEffort(options[kThorough]);
-  FrameScanner fast(options[kFast]), normal(options[kDefault]), thorough(options[kThorough]);
-  FrameScanner* scanners[kReaders] = {nullptr, &fast, &normal, &thorough, nullptr};
+  kelbar::scan::setFastEffort(options[kFast]);
+  kelbar::scan::setThoroughEffort(options[kThorough]);
+  Scanner fast(options[kFast]), normal(options[kDefault]), thorough(options[kThorough]);
+  Scanner* scanners[kReaders] = {nullptr, &fast, &normal, &thorough, nullptr};
   ZbarReader zbar;
   for (Frame& f : corpus) {
     // Each reader's time for a frame is its fastest of `repeat` runs, interleaved.
@@ -481,7 +484,7 @@ int main(int argc, char** argv) {
           run.verdict = judgeDecoded(f.label, symbols);
           run.ms = run.done ? std::min(run.ms, ms) : ms;
         } else {
-          const FrameScan scan = scanners[reader]->scan(f.image);
+          const FrameScan scan = scanners[reader]->scan(frameView(f.image));
           const double ms = elapsedMs(start);
           run.verdict = judgeScan(f.label, scan);
           run.ms = run.done ? std::min(run.ms, ms) : ms;

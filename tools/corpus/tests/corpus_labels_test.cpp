@@ -15,6 +15,8 @@
 namespace kelbar::tools {
 namespace {
 
+using namespace scan;
+
 SymbolLabel linear(int32_t format, const std::string& text, float x0, float y0, float x1,
                    float y1) {
   SymbolLabel s;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "scan/frame_scanner.h"
+#include "scan/pass_schedule.h"
 
 namespace kelbar::scan {
 
@@ -63,7 +63,7 @@ class Scanner::Engine {
     return {rows_.data(), frame.width, frame.height, frame.width};
   }
 
-  FrameScanner scanner_;
+  PassSchedule scanner_;
   std::vector<uint8_t> rows_;  // the frame without gaps between its rows
 };
 

@@ -1,7 +1,7 @@
 // The scanner on drawn frames: symbols at any angle, several in one frame,
 // light bars on a dark ground, the confirmation that wants agreeing lines
-// spread over a symbol's height, and frames handed over with gaps between rows
-// or one after another to the same scanner.
+// spread over a symbol's height, the budget of a frame of bars everywhere, and
+// frames handed over with gaps between rows or one after another.
 #include "scan/scanner.h"
 
 #include <algorithm>
@@ -143,6 +143,34 @@ TEST(Scanner, ReadsASmallSymbolAmongWideStripes) {
   const FrameScan scan = Scanner{ScanOptions{}}.scan(frame.view());
   ASSERT_EQ(scan.symbols.size(), 1u);
   EXPECT_EQ(scan.symbols[0].digits, "4006381333931");
+}
+
+// Bars everywhere (stripes, a fence, a grille) cost no more than the frame's
+// budget: a fifth of its pixels in line samples, a luminance sample counting
+// three, and a twentieth more for the luminance lines across fine bars.
+TEST(Scanner, BarsEverywhereSpendOnlyTheFramesBudget) {
+  SyntheticFrame frame = blankFrame(640, 480, 200);
+  for (int32_t y = 0; y < frame.height; ++y) {
+    for (int32_t x = 0; x < frame.width; ++x) {
+      const float across = 0.985f * static_cast<float>(x) + 0.174f * static_cast<float>(y);
+      if (std::fmod(across, 6.0f) < 3) frame.pixels[static_cast<size_t>(y) * frame.width + x] = 40;
+    }
+  }
+  const FrameScan scan = Scanner().scan(frame.view());
+  EXPECT_FALSE(scan.found());
+  EXPECT_FALSE(scan.stretchTried || scan.smoothTried);
+  double spent = 0, longest = 0;
+  for (const ScannedLine& l : scan.lines) {
+    const double length = std::hypot(l.to.x - l.from.x, l.to.y - l.from.y);
+    const bool luminance = l.source == LineSource::kLuminance || l.source == LineSource::kFine;
+    const double samples = l.source == LineSource::kFine ? 2 * length + 1 : length + 1;
+    spent += (luminance ? 3 : 1) * samples;
+    longest = std::max(longest, length);
+  }
+  const double pixels = static_cast<double>(frame.width) * frame.height;
+  EXPECT_GT(spent, 0.2 * pixels);  // bars everywhere take all of it
+  // The last stretch may overrun by its attempts.
+  EXPECT_LE(spent, 0.25 * pixels + 8 * (2 * longest + 1));
 }
 
 // Symbols cut by the frame's edges, and frames smaller than a cell: nothing is

@@ -64,10 +64,13 @@ struct Frame {
   int32_t width = 0, height = 0, stride = 0;
 };
 
-// Positions are in frame pixels: pixel (x, y) is the point (x, y).
+// Positions are in frame pixels: pixel (x, y) is the point (x, y); directions
+// in degrees, half a turn being kPi radians.
 struct FramePoint {
   float x = 0, y = 0;
 };
+template <typename T>
+constexpr T kPi = static_cast<T>(3.14159265358979323846);
 
 // Which copy of the frame a pass looked at.
 struct PassKind {

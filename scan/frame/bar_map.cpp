@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "common/bit_matrix.h"
+#include "scan/scanner.h"
 
 namespace kelbar::scan {
 namespace {
@@ -24,8 +25,6 @@ constexpr float kMinCoherence = 0.45f;
 constexpr float kContinuityApart = 10;
 constexpr float kMaxMismatches = 0.6f;
 constexpr int32_t kContinuityShift = 2;  // pixels, for a direction off by up to 11 degrees
-
-constexpr double kPi = 3.14159265358979323846;
 
 int32_t popcount(uint32_t v) {
   v = v - ((v >> 1) & 0x55555555u);
@@ -55,7 +54,7 @@ BarCell describeCell(const int32_t changes[4], const int32_t steps[4]) {
   // Only a cell of bars has a direction anyone asks for; most cells of a busy
   // frame are not, and the arc tangent was a tenth of its whole 1D path.
   if (!cell.bars) return cell;
-  float degrees = static_cast<float>(0.5 * std::atan2(b, a) * 180 / kPi);
+  float degrees = static_cast<float>(0.5 * std::atan2(b, a) * 180 / kPi<double>);
   if (degrees < 0) degrees += 180;
   cell.degrees = degrees >= 180 ? 0 : degrees;
   return cell;
@@ -144,7 +143,7 @@ void BarMap::build(const int32_t* bits, int32_t width, int32_t height) {
 
 float BarMap::continuity(const int32_t* bits, int32_t width, int32_t height, float cx, float cy,
                          float degrees, float length, float apart) {
-  const double a = degrees * kPi / 180;
+  const double a = degrees * kPi<double> / 180;
   // As many samples as fit a word, a step apart across the bars; positions in
   // 1/65536 pixel (the frame is well under 32 768 pixels wide).
   constexpr int32_t kSamples = 32;

@@ -8,7 +8,6 @@
 namespace kelbar::scan {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 // Parallel lines a luminance sample averages at most.
 constexpr int32_t kMaxAcross = 8;
 
@@ -55,7 +54,7 @@ LineDirection lineDirection(int32_t index, int32_t count) {
     d.dx = 0;
     d.dy = 1;
   } else if (index != 0) {
-    const double a = kPi * index / count;
+    const double a = kPi<double> * index / count;
     d.dx = static_cast<float>(std::cos(a));
     d.dy = static_cast<float>(std::sin(a));
   }

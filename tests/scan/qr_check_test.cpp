@@ -40,7 +40,7 @@ std::vector<uint8_t> symbolModules(int32_t dimension, uint32_t seed) {
 // quiet zone; returns the three finder centres (top left, top right, bottom left).
 void drawQr(SyntheticFrame& frame, const std::vector<uint8_t>& modules, int32_t dimension, float cx,
             float cy, float module, float degrees, FinderCentre centres[3]) {
-  const float a = degrees * 3.14159265f / 180, c = std::cos(a), s = std::sin(a);
+  const float a = degrees * kPi<float> / 180, c = std::cos(a), s = std::sin(a);
   const float half = dimension / 2.0f;
   for (int32_t y = 0; y < frame.height; ++y) {
     for (int32_t x = 0; x < frame.width; ++x) {

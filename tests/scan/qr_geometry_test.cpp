@@ -19,7 +19,7 @@ struct Symbol {
 Symbol makeSymbol(float x, float y, float module, int dimension, float degrees,
                   bool mirrored = false) {
   const float side = (dimension - 7) * module;
-  const float a = degrees * 3.14159265f / 180;
+  const float a = degrees * kPi<float> / 180;
   const float ux = std::cos(a), uy = std::sin(a);  // along the top edge
   float vx = -std::sin(a), vy = std::cos(a);       // down the left edge
   if (mirrored) {
@@ -105,7 +105,7 @@ TEST(QrGeometry, OneCentreSeenOnceAndASlightEstimateErrorPass) {
 TEST(QrGeometry, ATurnedSymbolGetsItsDimensionFromTheTrueModule) {
   for (float degrees : {30.0f, 45.0f, 60.0f, 135.0f}) {
     Symbol s = makeSymbol(300, 200, 4, 33, degrees);
-    const float a = degrees * 3.14159265f / 180;
+    const float a = degrees * kPi<float> / 180;
     const float wider = 1 / std::max(std::fabs(std::cos(a)), std::fabs(std::sin(a)));
     for (FinderCentre* c : {&s.topLeft, &s.topRight, &s.bottomLeft}) c->moduleSize = 4 * wider;
     const FinderCentre centres[3] = {s.topLeft, s.topRight, s.bottomLeft};

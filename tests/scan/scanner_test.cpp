@@ -45,8 +45,8 @@ TEST(Scanner, ReadsASymbolTurnedByAnyAngleWhereItIs) {
     EXPECT_EQ(r.digits, "5901234123457");
     // The line that read it crosses the symbol, not always through its centre:
     // the guard centres lie on the drawn guards' lines through the bars.
-    const float dx = std::cos(degrees * 3.14159265f / 180),
-                dy = std::sin(degrees * 3.14159265f / 180);
+    const float dx = std::cos(degrees * kPi<float> / 180),
+                dy = std::sin(degrees * kPi<float> / 180);
     auto along = [&](float x, float y) { return (x - 230) * dx + (y - 210) * dy; };
     EXPECT_NEAR(along(r.startX, r.startY), along(drawn.startX, drawn.startY), 3) << degrees;
     EXPECT_NEAR(along(r.endX, r.endY), along(drawn.endX, drawn.endY), 3) << degrees;

@@ -26,7 +26,7 @@ DrawnSymbol drawSymbol(SyntheticFrame& frame, UpcEanSymbology symbology, const s
   const float n = static_cast<float>(modules.size());
   const float rows = place.height / place.module;
   constexpr float kQuiet = 11, kMargin = 3;
-  const float a = place.degrees * 3.14159265f / 180;
+  const float a = place.degrees * kPi<float> / 180;
   const float c = std::cos(a), s = std::sin(a);
   // Symbol coordinates (u along the reading direction, v along the bars, in
   // modules, origin at the symbol's centre) to frame pixels and back.

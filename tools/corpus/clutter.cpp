@@ -5,13 +5,12 @@
 #include <cmath>
 #include <vector>
 
+#include "scan/scanner.h"
 #include "tools/corpus/random_draws.h"
 #include "tools/corpus/scene.h"
 
 namespace kelbar::tools {
 namespace {
-
-constexpr float kPi = 3.14159265f;
 
 // A sheet turned and placed in the frame: page point (u, v) is frame point
 // (cx + u cos - v sin, cy + u sin + v cos).
@@ -30,7 +29,8 @@ struct Page {
 };
 
 Page turnedPage(float degrees, float cx, float cy) {
-  return {std::cos(degrees * kPi / 180), std::sin(degrees * kPi / 180), cx, cy};
+  return {std::cos(degrees * scan::kPi<float> / 180), std::sin(degrees * scan::kPi<float> / 180),
+          cx, cy};
 }
 
 // A page over the whole frame, nearly level or (now and then) at any angle.
@@ -279,7 +279,7 @@ void drawStripes(GreyImage& image, float period, std::mt19937& r) {
     bool square;
   };
   auto grating = [&](float p) {
-    const float angle = uniform(r, 0, kPi);
+    const float angle = uniform(r, 0, scan::kPi<float>);
     return Grating{std::cos(angle),
                    std::sin(angle),
                    p,
@@ -294,7 +294,7 @@ void drawStripes(GreyImage& image, float period, std::mt19937& r) {
     const float p = g.period * (1 + g.chirp * along);
     const float phase = along / p + g.phase;
     const float f = phase - std::floor(phase);
-    if (!g.square) return 0.5f + 0.5f * std::cos(2 * kPi * f);
+    if (!g.square) return 0.5f + 0.5f * std::cos(2 * scan::kPi<float> * f);
     // Distance in pixels to the nearest edge, for anti-aliasing.
     const float toEdge = std::min({f, std::fabs(f - g.duty), 1 - f}) * p;
     return std::clamp(0.5f + (f < g.duty ? toEdge : -toEdge), 0.0f, 1.0f);

@@ -6,6 +6,7 @@
 #include <map>
 #include <random>
 
+#include "scan/scanner.h"
 #include "tools/corpus/random_draws.h"
 
 namespace kelbar::tools {
@@ -115,7 +116,7 @@ void planFirstCorpus(const MasterSet& m, std::vector<FramePlan>& plans) {
       f.light.table = 110 + static_cast<int32_t>(20 * unit(f.random));
     }
     f.light.gradient = d.gradient;
-    f.light.gradientAngle = 3.14159265f * unit(f.random);
+    f.light.gradientAngle = scan::kPi<float> * unit(f.random);
     f.blurModules = d.blurModules;
     f.noise = d.noise;
     f.jpegQuality = d.jpegQuality;
@@ -170,7 +171,7 @@ Lighting variedLight(std::mt19937& r, bool inverted) {
   if (inverted) std::swap(l.paper, l.ink);
   l.table = static_cast<int32_t>(uniform(r, 50, 200));
   l.gradient = chance(r, 0.4f) ? uniform(r, 0.15f, 0.5f) : 0;
-  l.gradientAngle = uniform(r, -3.14159265f, 3.14159265f);
+  l.gradientAngle = uniform(r, -scan::kPi<float>, scan::kPi<float>);
   return l;
 }
 
@@ -292,7 +293,7 @@ void emptyFrame(FramePlan& f, std::mt19937& r, Clutter kind, float level) {
   f.clutterKind = kind;
   f.clutterLevel = f.level = level;
   f.light.gradient = chance(r, 0.3f) ? uniform(r, 0.15f, 0.5f) : 0;
-  f.light.gradientAngle = uniform(r, -3.14159265f, 3.14159265f);
+  f.light.gradientAngle = uniform(r, -scan::kPi<float>, scan::kPi<float>);
   if (chance(r, 0.4f)) f.blurPixels = uniform(r, 0.3f, 1.2f);
   if (chance(r, 0.4f)) f.noise = uniform(r, 2, 10);
   if (chance(r, 0.25f)) f.jpegQuality = uniformInt(r, 30, 85);

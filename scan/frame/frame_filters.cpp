@@ -7,12 +7,6 @@
 namespace kelbar::scan {
 namespace {
 
-// The unsharp mask of the sharpened retry: six binomial smoothings make a
-// Gaussian of about 1.7 pixels, and three times the detail is added back.
-// Measured on the corpus: a 3 x 3 mask instead turned JPEG ringing into a
-// misread, this one brought none.
-constexpr int32_t kSharpenSmoothings = 6;
-constexpr int32_t kSharpenAmount = 3;
 // The range and the noise are measured on a sample of the frame.
 constexpr int32_t kRangeStep = 4;
 constexpr int32_t kNoiseRowStep = 16;
@@ -113,11 +107,6 @@ void stretchContrast(const uint8_t* source, size_t count, std::vector<uint8_t>& 
   for (size_t i = 0; i < count; ++i) out[i] = map[in[i]];
 }
 
-void smoothFrame(std::vector<uint8_t>& pixels, int32_t width, int32_t height) {
-  std::vector<uint16_t> across;
-  smoothFrame(pixels, width, height, across);
-}
-
 void smoothFrame(std::vector<uint8_t>& pixels, int32_t width, int32_t height,
                  std::vector<uint16_t>& across) {
   if (width < 1 || height < 1) return;
@@ -145,15 +134,6 @@ void smoothFrame(std::vector<uint8_t>& pixels, int32_t width, int32_t height,
     uint8_t* __restrict out = &pixels[static_cast<size_t>(y) * width];
     for (int32_t x = 0; x < width; ++x)
       out[x] = static_cast<uint8_t>((up[x] + 2 * mid[x] + down[x] + 8) >> 4);
-  }
-}
-
-void sharpenFrame(std::vector<uint8_t>& pixels, int32_t width, int32_t height) {
-  std::vector<uint8_t> soft = pixels;
-  for (int32_t pass = 0; pass < kSharpenSmoothings; ++pass) smoothFrame(soft, width, height);
-  for (size_t i = 0; i < pixels.size(); ++i) {
-    pixels[i] = static_cast<uint8_t>(
-        std::clamp(pixels[i] + kSharpenAmount * (pixels[i] - soft[i]), 0, 255));
   }
 }
 

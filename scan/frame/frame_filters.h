@@ -1,7 +1,7 @@
 #pragma once
 // Whole-frame measurements and filters of the scanner's retries: how wide the
-// frame's luminance range is and how noisy it is, and the stretched, smoothed
-// and sharpened copies scanned when the frame itself gave nothing.
+// frame's luminance range is and how noisy it is, and the stretched and
+// smoothed copies scanned when the frame itself gave nothing.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -25,14 +25,9 @@ float noiseLevel(const uint8_t* pixels, int32_t width, int32_t height);
 void stretchContrast(const uint8_t* source, size_t count, std::vector<uint8_t>& pixels, int32_t low,
                      int32_t high, float gain);
 
-// Smooths a frame in place with the 3 x 3 binomial kernel (1 2 1 by 1 2 1).
-void smoothFrame(std::vector<uint8_t>& pixels, int32_t width, int32_t height);
-// The same with the caller's scratch for the rows' sums, kept from frame to frame.
+// Smooths a frame in place with the 3 x 3 binomial kernel (1 2 1 by 1 2 1);
+// `across` holds the rows' sums, kept by the caller from frame to frame.
 void smoothFrame(std::vector<uint8_t>& pixels, int32_t width, int32_t height,
                  std::vector<uint16_t>& across);
-
-// Sharpens a frame in place: three times its difference from a copy smoothed six
-// times over (a Gaussian of about 1.7 pixels) is added to it.
-void sharpenFrame(std::vector<uint8_t>& pixels, int32_t width, int32_t height);
 
 }  // namespace kelbar::scan

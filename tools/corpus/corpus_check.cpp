@@ -11,13 +11,15 @@
 #include <string>
 #include <vector>
 
+#include "tools/cli/scan_options.h"
 #include "tools/corpus/labels.h"
-#include "tools/scan/frame_scanner.h"
-#include "tools/scan/scan_options.h"
+#include "tools/picture/frame_view.h"
 
 namespace {
 
 using namespace kelbar::tools;
+using kelbar::scan::Scanner;
+using kelbar::scan::ScanOptions;
 
 // The least share of its symbols each class must read. A class not listed
 // promises no reads, only no misread.
@@ -67,7 +69,7 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  FrameScanner scanner(options);
+  Scanner scanner(options);
   std::map<std::string, ClassCount> counts;
   std::vector<std::string> failures;
   for (const FrameLabel& label : frames) {
@@ -76,7 +78,7 @@ int main(int argc, char** argv) {
       failures.push_back(label.file + ": cannot read: " + error);
       continue;
     }
-    const FrameVerdict verdict = judgeScan(label, scanner.scan(frame));
+    const FrameVerdict verdict = judgeScan(label, scanner.scan(frameView(frame)));
     ClassCount& c = counts[label.group];
     ++c.frames;
     c.symbols += static_cast<int>(label.symbols.size());

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/picture/grey_image.h"
 #include "tools/scan/frame_scanner.h"
-#include "tools/scan/grey_image.h"
 
 namespace {
 

@@ -26,7 +26,7 @@
 # toolchains) and the plugin; later runs rebuild what changed and take seconds.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/install-deps.sh"
+"$root/scripts/install-deps.sh" bench
 
 tree=$root
 abis=()

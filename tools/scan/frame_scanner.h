@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/picture/grey_image.h"
 #include "tools/scan/bar_map.h"
-#include "tools/scan/grey_image.h"
 #include "tools/scan/line_sharpener.h"
 #include "tools/scan/qr_search.h"
 #include "tools/scan/scan_line.h"

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/picture/grey_image.h"
 #include "tools/scan/frame_scanner.h"
-#include "tools/scan/grey_image.h"
 #include "tools/scan/overlay.h"
 #include "tools/scan/scan_options.h"
 #include "tools/scan/scan_report.h"

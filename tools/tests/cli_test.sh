@@ -89,7 +89,7 @@ printf 'P5\n0 5\n255\n' > "$work/zero-width.pgm"
 printf 'P5\n5 0\n255\n' > "$work/zero-height.pgm"
 printf 'P5\n4294967297 1\n255\n' > "$work/wide.pgm"
 printf 'P5\n46340 46340\n255\n' > "$work/huge.pgm"
-python3 "$here/bad_pictures.py" "$samples/ean13-photo.jpg" "$ean13" "$work"
+python3 "$here/../picture/tests/bad_pictures.py" "$samples/ean13-photo.jpg" "$ean13" "$work"
 for format in gif bmp tga; do convert -size 8x8 xc:white "$work/white.$format"; done
 refusals=(
   "header-only.ppm|PGM/PPM data truncated: 0 bytes of pixel data, 60000000 expected"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "tests/oned/upc_ean_row_generator.h"
-#include "tools/scan/grey_image.h"
+#include "tools/picture/grey_image.h"
 
 namespace kelbar::tools {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/scan/picture_limits.h"
+#include "tools/picture/picture_limits.h"
 
 namespace kelbar::tools {
 

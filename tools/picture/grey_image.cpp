@@ -1,6 +1,6 @@
 // Picture files in and out: which format a file is, its bytes read whole, the
 // decoder for it, and whole files written with the reason of any failure.
-#include "tools/scan/grey_image.h"
+#include "tools/picture/grey_image.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,9 +12,9 @@
 #include <cstring>
 #include <new>
 
-#include "tools/scan/jpeg_codec.h"
-#include "tools/scan/png_codec.h"
-#include "tools/scan/pnm_reader.h"
+#include "tools/picture/jpeg_codec.h"
+#include "tools/picture/png_codec.h"
+#include "tools/picture/pnm_reader.h"
 
 namespace kelbar::tools {
 namespace {

@@ -1,4 +1,4 @@
-#include "tools/scan/picture_limits.h"
+#include "tools/picture/picture_limits.h"
 
 namespace kelbar::tools {
 

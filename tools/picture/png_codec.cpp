@@ -3,7 +3,7 @@
 // across its libpng calls; its state lives in the caller's PngSession, so that
 // nothing of it is left indeterminate by the jump. No exception may cross
 // libpng's frames either: a callback that runs out of memory reports an error.
-#include "tools/scan/png_codec.h"
+#include "tools/picture/png_codec.h"
 
 #include <png.h>
 
@@ -12,8 +12,8 @@
 #include <cstring>
 #include <new>
 
-#include "tools/scan/luma.h"
-#include "tools/scan/picture_limits.h"
+#include "tools/picture/luma.h"
+#include "tools/picture/picture_limits.h"
 
 namespace kelbar::tools {
 namespace {

@@ -1,6 +1,6 @@
 // Picture input: the exact grey values each kind of sample turns into, the
 // refusals of the PGM/PPM parser, and the writers read back.
-#include "tools/scan/grey_image.h"
+#include "tools/picture/grey_image.h"
 
 #include <cstdlib>
 #include <string>

@@ -4,7 +4,7 @@
 // calls; the library's state lives in the caller's session, so that nothing of
 // it is left indeterminate by the jump. No exception may cross libjpeg's
 // frames either: a callback that runs out of memory reports an error.
-#include "tools/scan/jpeg_codec.h"
+#include "tools/picture/jpeg_codec.h"
 
 // jpeglib.h needs size_t and FILE declared first.
 #include <csetjmp>
@@ -15,8 +15,8 @@
 #include <jerror.h>
 #include <jpeglib.h>
 
-#include "tools/scan/luma.h"
-#include "tools/scan/picture_limits.h"
+#include "tools/picture/luma.h"
+#include "tools/picture/picture_limits.h"
 
 namespace kelbar::tools {
 namespace {

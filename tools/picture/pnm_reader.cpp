@@ -1,9 +1,9 @@
-#include "tools/scan/pnm_reader.h"
+#include "tools/picture/pnm_reader.h"
 
 #include <algorithm>
 
-#include "tools/scan/luma.h"
-#include "tools/scan/picture_limits.h"
+#include "tools/picture/luma.h"
+#include "tools/picture/picture_limits.h"
 
 namespace kelbar::tools {
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "tools/scan/grey_image.h"
+#include "tools/picture/grey_image.h"
 
 namespace kelbar::tools {
 

@@ -16,10 +16,12 @@ namespace kelbar::tools {
 // subsampling) and cameras 3. More is refused before any scan is decoded.
 constexpr int kMaxScanPlanes = 32;
 
-// Every pixel comes from the file: a scan with no coded data, and warnings
-// that mean the decoder had to make pixels up (corrupt or truncated data),
-// are errors. Warnings about metadata only (an unknown JFIF revision or Adobe
-// transform, a bad ICC marker, stray bytes before a marker) are not.
+// Every pixel comes from the file (grey_image.h): a scan with no coded data,
+// and warnings that mean the decoder had to make pixels up (corrupt or
+// truncated data), are errors. Arithmetic coding pads every scan with zeros by
+// design, so there only a scan with no data at all, or a file cut short, shows.
+// Warnings about metadata only (an unknown JFIF revision or Adobe transform, a
+// bad ICC marker, stray bytes before a marker) are not errors.
 bool decodeJpeg(const uint8_t* data, size_t size, int64_t maxPixels, GreyImage& image,
                 std::string& error);
 

@@ -124,7 +124,7 @@ done
 limited() {
   if grep -q __asan_init "$scan"; then "$@"; else (ulimit -v 262144 && "$@"); fi
 }
-python3 "$here/../picture/tests/hostile_pictures.py" "$work"
+python3 "$here/../../picture/tests/hostile_pictures.py" "$work"
 printf 'P5\n4 4\n255\n' > "$work/sparse.pgm"
 truncate -s 1G "$work/sparse.pgm"
 hostile=(

@@ -155,6 +155,42 @@ for r in "${refusals[@]}"; do
   check "$name refused for: ${r#*|}" grep -qF "$name: ${r#*|}" "$work/err"
   check "$name: no sanitizer report" sh -c "! grep -q 'Sanitizer\|runtime error' '$work/err'"
 done
+# Pictures made to cost time or memory: each is read, or refused with exit 2
+# and its reason, within 256 MB of address space (left out where a sanitizer
+# needs more), and input is read no further than its header allows.
+limited() {
+  if grep -q __asan_init "$scan"; then "$@"; else (ulimit -v 262144 && "$@"); fi
+}
+python3 "$here/../../picture/tests/hostile_pictures.py" "$work"
+printf 'P5\n4 4\n255\n' > "$work/sparse.pgm"
+truncate -s 1G "$work/sparse.pgm"
+hostile=(
+  "text-chunks.png|1|"
+  "tall.png|2|PNG: Not enough image data"
+  "empty-scans.jpg|2|JPEG: scan 1 holds no data"
+  "end-of-band-runs.jpg|2|JPEG: scans 1 to 33 decode 34603008 blocks, over 32 times the frame's 1048576"
+  "end-of-band-runs-32.jpg|1|"
+  "sparse.pgm|2|file of 1073741824 bytes is larger than a 4x4 PGM/PPM can be (16777243 bytes at most)"
+)
+for h in "${hostile[@]}"; do
+  IFS='|' read -r name expected reason <<< "$h"
+  limited "$scan" -q "$work/$name" > "$work/out" 2> "$work/err"  # errors only
+  status=$?
+  check "$name ends with exit $expected (got $status)" test $status -eq "$expected"
+  if [ -n "$reason" ]; then
+    check "$name refused for: $reason" grep -qF "$name: $reason" "$work/err"
+  else
+    check "$name read with no error" test ! -s "$work/err"
+  fi
+done
+(printf 'P5\n4 4\n255\n'; head -c 1G /dev/zero) | limited "$scan" - > /dev/null 2> "$work/err"
+check "a 4x4 PGM and 1 GB more on standard input is refused" \
+  grep -qF -- "-: more than 16777243 bytes, larger than a 4x4 PGM/PPM can be" "$work/err"
+# What the scanner leaves of a stream is there for the next reader: it took
+# one byte past the limit.
+(printf 'P5\n4 4\n255\n'; head -c 64M /dev/zero) | { "$scan" - > /dev/null 2>&1; wc -c > "$work/rest"; }
+check "a stream is read to one byte past its limit" test "$(cat "$work/rest")" -eq $((67108875 - 16777244))
+
 "$scan" --max-pixels 1000000 "$work/huge.pgm" "$ean13" > "$work/out" 2> "$work/err"
 check "--max-pixels: the limit is named" grep -q "over the limit of 1000000 pixels" "$work/err"
 check "--max-pixels: a file within it is still read" grep -q "ean13.png: EAN-13" "$work/out"

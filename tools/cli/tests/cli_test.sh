@@ -3,30 +3,14 @@
 # symbol, or the digits alone), its exit status, its errors for missing, empty,
 # unreadable, damaged and oversized pictures (which must not stop the other
 # files), every kind of picture file it reads, standard input, its options and
-# usage errors, its JSON, and its overlays, which never replace a picture. Then
-# the scripts a newcomer runs, where checking them is cheap.
+# usage errors, and its JSON. Then the scripts a newcomer runs, where checking
+# them is cheap. Its overlays: overlay_test.sh.
 #   cli_test.sh path/to/kelbar-scan path/to/samples
 set -uo pipefail
-
-scan=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")  # the test changes folders
-samples=$2
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../../.." && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-passes=0
-
-check() {  # description, then a command that must succeed
-  local what=$1
-  shift
-  if "$@"; then
-    passes=$((passes + 1))
-  else
-    echo "FAIL: $what"
-    failures=$((failures + 1))
-  fi
-}
+# shellcheck source=tools/cli/tests/test_helpers.sh
+. "$here/test_helpers.sh"
 
 # Every sample is read, with the digits that were encoded.
 "$scan" "$samples"/* > "$work/out" 2> "$work/err"
@@ -88,7 +72,6 @@ check "the good file after them is still read" grep -q "ean8.png: EAN-8 96385074
 # Every kind of file the scanner reads gives the sample's digits: ImageMagick
 # writes the EAN-13 sample as each (16-bit ones blurred, so that their two bytes
 # differ and a wrong byte order shows).
-ean13=$samples/ean13.png
 variants=(  # file|ImageMagick's output prefix|options
   "grey16.png||-depth 16 -blur 0x1 -define png:bit-depth=16 -define png:color-type=0"
   "rgb.png|PNG24:|"
@@ -263,81 +246,6 @@ import json, sys
 data = json.loads(open(sys.argv[1], "rb").read().decode("utf-8"))
 assert data[0]["file"].endswith("caf\u00e9\u0001-\u00e9.png"), data[0]["file"]' "$work/out"
 
-# The overlay is a PNG of the frame's size.
-"$scan" --overlay "$work/overlay.png" "$samples/qr.png" > /dev/null
-check "overlay written" sh -c "head -c 8 '$work/overlay.png' | od -An -tx1 | grep -q '89 50 4e 47 0d 0a 1a 0a'"
-check "overlay has the frame's size" sh -c "od -An -tx1 -j16 -N8 '$work/overlay.png' | tr -d ' \\n' | grep -qx '00000280000001e0'"
-
-# --overlay-dir creates its folders, names each overlay NAME.overlay.png, gives
-# a second image of the same name its own overlay, and says why it cannot write.
-mkdir -p "$work/a" "$work/b"
-cp "$samples/ean8.png" "$work/a/"
-cp "$samples/qr.png" "$work/b/ean8.png"
-"$scan" --overlay-dir "$work/new/overlays" "$work/a/ean8.png" "$work/b/ean8.png" - < "$ean13" > /dev/null
-o=$work/new/overlays
-check "overlay folder created, one overlay per image" \
-  test -s "$o/ean8.overlay.png" -a -s "$o/ean8-2.overlay.png" -a -s "$o/stdin.overlay.png"
-check "the second overlay is the second image's" sh -c "! cmp -s '$o/ean8.overlay.png' '$o/ean8-2.overlay.png'"
-: > "$work/plain-file"
-"$scan" --overlay-dir "$work/plain-file/sub" "$samples/ean8.png" > /dev/null 2> "$work/err"
-check "an overlay folder that cannot be made is exit 2" test $? -eq 2
-check "an overlay folder that cannot be made says why" grep -q "plain-file: Not a directory" "$work/err"
-if [ -w /dev/full ]; then
-  ln -s /dev/full "$work/full.png"
-  "$scan" --overlay "$work/full.png" "$samples/ean8.png" > "$work/out" 2> "$work/err"
-  check "a failed overlay write is exit 2" test $? -eq 2
-  check "a failed overlay write says why" grep -q "cannot write overlay .*full.png: No space left on device" "$work/err"
-fi
-
-# No overlay replaces a picture. The pictures of a folder scanned with the
-# folder as --overlay-dir stay as they were, and so do the first run's overlays
-# when the second run scans them too.
-mkdir "$work/d"
-cp "$ean13" "$samples/qr.png" "$work/d/"
-(cd "$work/d" && "$scan" --overlay-dir . ./*.png > /dev/null)
-check "--overlay-dir .: exit 0" test $? -eq 0
-check "--overlay-dir .: the pictures are untouched" \
-  sh -c "cmp -s '$ean13' '$work/d/ean13.png' && cmp -s '$samples/qr.png' '$work/d/qr.png'"
-check "--overlay-dir .: overlays beside them" test -s "$work/d/ean13.overlay.png" -a -s "$work/d/qr.overlay.png"
-cp "$work/d/ean13.overlay.png" "$work/first-overlay.png"
-(cd "$work/d" && "$scan" --overlay-dir . ./*.png > /dev/null 2>&1)
-check "a second run keeps the first run's overlays, which it scans" \
-  sh -c "cmp -s '$work/first-overlay.png' '$work/d/ean13.overlay.png' && test -s '$work/d/ean13-2.overlay.png'"
-"$scan" "$work/d/qr.png" > "$work/out"
-check "a second scan still finds the QR symbol" grep -q "qr.png: QR finder patterns" "$work/out"
-# A picture named as an overlay would be, and not there yet, keeps its name free.
-cp "$samples/qr.png" "$work/d/late.png"
-(cd "$work/d" && "$scan" --overlay-dir . late.png ./late.overlay.png > /dev/null 2>&1)
-check "an overlay never takes the name of a picture not there yet" \
-  sh -c "test ! -e '$work/d/late.overlay.png' && test -s '$work/d/late-2.overlay.png'"
-
-# --overlay on the picture itself, in every spelling of its path, is refused
-# before anything is scanned or written.
-mkdir "$work/s" "$work/s/sub"
-cp "$ean13" "$work/s/x.png"
-ln -s x.png "$work/s/link.png"
-ln "$work/s/x.png" "$work/s/hard.png"
-ln -s . "$work/s/here"
-ln -s not-yet.png "$work/s/dangling.png"
-spellings=(  # --overlay|the image
-  "x.png|x.png" "./x.png|x.png" "$work/s/x.png|x.png" "sub/../x.png|x.png" "here/x.png|x.png"
-  "link.png|x.png" "x.png|link.png" "hard.png|x.png" "x.png|-" "./new.png|new.png"
-  "dangling.png|not-yet.png"
-)
-for sp in "${spellings[@]}"; do
-  out=${sp%|*} image=${sp#*|}
-  (cd "$work/s" && "$scan" --overlay "$out" "$image" < x.png > "$work/out" 2> "$work/err")
-  status=$?
-  check "--overlay $out on $image refused (exit $status)" test $status -eq 2
-  check "--overlay $out on $image: says why" grep -q "would replace the image $image; nothing scanned" "$work/err"
-  check "--overlay $out on $image: nothing scanned" test ! -s "$work/out"
-done
-check "the picture survives every spelling" cmp -s "$ean13" "$work/s/x.png"
-check "no file made for a name not there yet" test ! -e "$work/s/new.png" -a ! -e "$work/s/not-yet.png"
-"$scan" --overlay "$work/o.jpg" "$samples/qr.png" > /dev/null 2> "$work/err"
-check "--overlay o.jpg is refused" test $? -eq 2 -a ! -e "$work/o.jpg"
-check "--overlay o.jpg: says why" grep -q "o.jpg: an overlay is a PNG" "$work/err"
-
 # Every option with a value also takes it after '='.
 "$scan" --formats=ean8 "$samples/upca.png" > /dev/null 2>&1
 check "--formats=ean8 skips UPC-A" test $? -eq 1
@@ -388,5 +296,4 @@ check "install-deps.sh --list demo" sh -c "test $? -eq 0 && grep -qx cmake '$wor
 check "the demo installs no test or benchmark tools" \
   sh -c "! grep -Ei 'linux-gnu|qemu|jdk|clang|opencv|yuv|zbar|benchmark|googletest' '$work/out'"
 
-echo "$passes passed, $failures failed"
-test "$failures" -eq 0
+finish

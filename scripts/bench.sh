@@ -42,9 +42,9 @@ describe() {
 x86_table() {
   local dir="$root/build/bench"
   mkdir -p "$dir"
-  # The tools too: the 1D path is timed on the scanner itself.
+  # The 1D path is timed on the scanner's engine, which every build has; no tools.
   cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=Release -DKELBAR_BUILD_BENCH=ON \
-    -DKELBAR_BUILD_TESTS=OFF -DKELBAR_BUILD_TOOLS=ON >"$dir.configure.log" 2>&1 ||
+    -DKELBAR_BUILD_TESTS=OFF -DKELBAR_BUILD_TOOLS=OFF >"$dir.configure.log" 2>&1 ||
     { cat "$dir.configure.log"; exit 1; }
   cmake --build "$dir" --target kelbar-bench -j "${JOBS:-$(nproc)}" >"$dir.build.log" 2>&1 ||
     { cat "$dir.build.log"; exit 1; }

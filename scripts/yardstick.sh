@@ -68,10 +68,10 @@ trap 'rm -f "$tables"' EXIT
   echo "  --plot docs/yardstick.png"
   echo '```'
   echo
-  echo "The corpus's classes are described in tools/corpus/corpus_plan.cpp and its labels in"
-  echo "tools/corpus/labels.h. A read is a labelled symbol's exact content (for our QR: three finder"
-  echo "centres each within one module of the true ones; ZBar's: the decoded text); a misread is any"
-  echo "reported symbol that the frame does not hold."
+  echo "The corpus's classes are described in tools/corpus/corpus_plan.cpp (the first corpus's in"
+  echo "tools/corpus/first_corpus.cpp) and its labels in tools/corpus/labels.h. A read is a labelled"
+  echo "symbol's exact content (for our QR: three finder centres each within one module of the true"
+  echo "ones; ZBar's: the decoded text); a misread is any reported symbol that the frame does not hold."
   echo
   echo "![Reads against blur and noise, time against ZBar, reads by class]($(basename "$plot"))"
   echo

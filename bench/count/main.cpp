@@ -26,7 +26,6 @@
 #ifdef KELBAR_COUNT_SCANNED_RUNS
 #include "scanned_runs.h"
 #endif
-#include "tools/scan/frame_scanner.h"
 
 namespace kelbar {
 namespace bench {
@@ -145,12 +144,18 @@ void countFrameKernels(CountedCalls& counts, Frames& frames, FrameSize size) {
     const std::string name = p.path + std::string(contentName(p.content)) + at;
     if (!counts.wanted(name)) continue;
     const Frame& frame = frames.frame(p.content, size);
+#ifdef KELBAR_BENCH_SCAN_ENGINE
+    const scan::Frame view{frame.pixels.data(), frame.width, frame.height, frame.width};
+    scan::Scanner scanner(p.whole ? wholeLinearPathOptions() : linearPathOptions());
+    counts.count(name, Variant::kFast, [&] { scanner.scan(view); });
+#else
     tools::GreyImage image;
     image.width = frame.width;
     image.height = frame.height;
     image.pixels = frame.pixels;
     tools::FrameScanner scanner(p.whole ? wholeLinearPathOptions() : linearPathOptions());
     counts.count(name, Variant::kFast, [&] { scanner.scan(image); });
+#endif
   }
 }
 

@@ -15,13 +15,17 @@
 #include <string>
 #include <vector>
 
+#include "tools/cli/scan_options.h"
 #include "tools/corpus/labels.h"
-#include "tools/scan/frame_scanner.h"
-#include "tools/scan/scan_options.h"
+#include "tools/picture/frame_view.h"
 
 namespace {
 
 using namespace kelbar::tools;
+using kelbar::scan::Scanner;
+using kelbar::scan::ScanOptions;
+using kelbar::scan::setFastEffort;
+using kelbar::scan::setThoroughEffort;
 
 // The least share of its symbols each class must read. A class not listed
 // promises no reads, only no misread.
@@ -79,11 +83,11 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  FrameScanner scanner(options);
+  Scanner scanner(options);
   ScanOptions fast = options, thorough = options;
   setFastEffort(fast);
   setThoroughEffort(thorough);
-  FrameScanner lower(fast), higher(thorough);
+  Scanner lower(fast), higher(thorough);
   std::map<std::string, ClassCount> counts;
   std::vector<std::string> failures;
   for (const FrameLabel& label : frames) {
@@ -92,10 +96,10 @@ int main(int argc, char** argv) {
       failures.push_back(label.file + ": cannot read: " + error);
       continue;
     }
-    const FrameVerdict verdict = judgeScan(label, scanner.scan(frame));
+    const FrameVerdict verdict = judgeScan(label, scanner.scan(frameView(frame)));
     if (kept != Kept::kNone) {
-      const FrameVerdict least = judgeScan(label, lower.scan(frame));
-      const FrameVerdict most = judgeScan(label, higher.scan(frame));
+      const FrameVerdict least = judgeScan(label, lower.scan(frameView(frame)));
+      const FrameVerdict most = judgeScan(label, higher.scan(frameView(frame)));
       for (size_t k = 0; k < label.symbols.size(); ++k) {
         if ((kept == Kept::kQr && !label.symbols[k].qr) ||
             (kept == Kept::kLinear && label.symbols[k].qr))

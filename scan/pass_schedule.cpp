@@ -127,8 +127,9 @@ FrameScan PassSchedule::scanPasses(const Frame& frame) {
   // The block binarizer leaves a block of small spread white, so a faint symbol
   // vanishes; spread the frame's range and look again. The stretch stops where
   // the frame's noise would reach that spread, or every flat area turns to
-  // speckle.
-  if (options_.stretchBelow > 0)
+  // speckle. The range is measured where a pass may follow: for the QR search
+  // on every frame, for the lines where no 1D symbol was read.
+  if (options_.stretchBelow > 0 && (options_.qr || out.symbols.empty()))
     out.dynamicRange = dynamicRange(frame.pixels, frame.width, frame.height, &low_, &high_);
   stretchGain_ = stretchGain(out.dynamicRange, out.noise);
   const bool room =

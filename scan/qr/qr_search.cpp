@@ -357,25 +357,20 @@ void QrSearch::locate(const QrPass& plane, FrameScan& out) {
   // what it expects. Seen from a steep angle, a pattern is wider than tall (or
   // taller than wide) by more than the finder allows; at half the width (or
   // height) it is square enough.
-  // The squarer views are taken from the half-size frame, at a quarter of
-  // the width or height: steep views are close-ups of modules of many pixels.
-  const int32_t shrinks[3][2] = {{1, 1}, {2, 1}, {1, 2}};
+  // The squarer views halve the frame's own width or height: a steep view
+  // narrows the modules that way already.
+  const int32_t shrinks[3][2] = {{2, 2}, {2, 1}, {1, 2}};
   for (const auto& [across, down] : shrinks) {
-    const int32_t sw = w / 2 / across, sh = h / 2 / down;
+    const int32_t sw = w / across, sh = h / down;
     if (out.qrSymbols.size() != foundBefore || !plane.closer || std::min(sw, sh) < kLeastShrunkSide)
       break;
-    if (across == 1 && down == 1) {
-      shrinkFrame(plane.luminance, w, h, 2, 2, half_);
-      copy_ = half_;
-    } else {
-      shrinkFrame(half_.data(), w / 2, h / 2, across, down, copy_);
-    }
+    shrinkFrame(plane.luminance, w, h, across, down, copy_);
     scratch_.resize(std::max<size_t>(1, static_cast<size_t>(sw >> 3) * (sh >> 3)));
     matrix_.resize(static_cast<size_t>(matrixRowWords(sw)) * sh);
     binarizeEntireImage(sw, sh, copy_.data(), scratch_.data(), matrix_.data());
     View shrunk{matrix_.data(), sw, sh};
-    shrunk.across = 2 * across;
-    shrunk.down = 2 * down;
+    shrunk.across = across;
+    shrunk.down = down;
     if (search(plane, shrunk, {}, Whole::kSparse, out)) return;
   }
   // The finder keeps few candidates and picks three of them: when its picks

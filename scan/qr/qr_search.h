@@ -6,7 +6,7 @@
 // after every call. The finder scans the whole frame sparsely, then closer in
 // bands over the rows where the bar map sees cells that could be a symbol's
 // modules; then, where that found no symbol, the frame at half its size (modules
-// of many pixels) and at a quarter of its width or height (finder patterns
+// of many pixels) and at half its width or height (finder patterns
 // seen from so steep an angle that the finder's cross-check, which wants a
 // pattern as tall as it is wide within 40 %, turns them down), the frame turned a quarter turn
 // after a pick that was no symbol, and the matrix inverted for light modules on a dark ground;
@@ -88,7 +88,6 @@ class QrSearch {
   std::vector<int32_t> masked_;   // the view's matrix, what was met cleared
   std::vector<int32_t> matrix_;   // a turned, halved or inverted matrix
   std::vector<uint8_t> copy_;     // the frame turned or shrunk
-  std::vector<uint8_t> half_;     // the frame at half its size
   std::vector<uint8_t> scratch_;  // the block binarizer's grid for it
   std::vector<FinderPool::Triple> triples_;
   Rows rows_, smallRows_;  // where symbols of any module, and of small modules, may lie

@@ -104,8 +104,9 @@ void maskQrSymbol(int32_t* bits, int32_t width, int32_t height, const QrGeometry
 FinderCentre QrSearch::toFrame(const View& v, const float* f, int32_t top) const {
   // The finder measures the module along the view's rows.
   const float sx = static_cast<float>(v.across), sy = static_cast<float>(v.down);
-  FinderCentre c{f[kCentreX] * sx, (f[kCentreY] + static_cast<float>(top)) * sy,
-                 f[kCentreModuleSize] * sx, f[kCentreConfirmations]};
+  FinderCentre c{(f[kCentreX] + static_cast<float>(v.left)) * sx,
+                 (f[kCentreY] + static_cast<float>(top)) * sy, f[kCentreModuleSize] * sx,
+                 f[kCentreConfirmations]};
   // The point (x, y) of the turned copy is (frame width - y, x) of the frame.
   if (v.turned) c = {static_cast<float>(frameWidth_) - c.y, c.x, c.moduleSize, c.confirmations};
   return c;
@@ -115,7 +116,7 @@ FinderCentre QrSearch::toView(const View& v, const FinderCentre& f) const {
   FinderCentre c = f;
   if (v.turned) c = {f.y, static_cast<float>(frameWidth_) - f.x, f.moduleSize, f.confirmations};
   const float sx = static_cast<float>(v.across), sy = static_cast<float>(v.down);
-  return {c.x / sx, c.y / sy, c.moduleSize / sx, c.confirmations};
+  return {c.x / sx - static_cast<float>(v.left), c.y / sy, c.moduleSize / sx, c.confirmations};
 }
 
 void QrSearch::maskSymbol(const View& v, const QrGeometry& g) {
@@ -257,7 +258,7 @@ bool QrSearch::scanRows(const QrPass& plane, const View& v, int32_t top, int32_t
   const int32_t rowWords = matrixRowWords(v.width);
   // Light modules on a dark ground are rare, and print inverted offers blobs
   // aplenty: the inverted matrix, like a frame of texture, gets one call a stretch.
-  const int32_t calls = plane.textured || v.inverted ? kCallsPerSparseStretch : kCallsPerStretch;
+  int32_t calls = plane.textured || v.inverted ? kCallsPerSparseStretch : kCallsPerStretch;
   for (int32_t call = 0; call < calls && finderCalls_ > 0; ++call) {
     --finderCalls_;
     // The finder reports three centres or none: where fewer are left to meet,
@@ -291,7 +292,10 @@ bool QrSearch::scanRows(const QrPass& plane, const View& v, int32_t top, int32_t
     }
     // A call that met no new centre that could be a pattern ends the stretch.
     if (!fresh) return false;
+    const size_t before = out.qrSymbols.size();
     if (pair(plane, v, pick, out)) return true;
+    // A symbol found and masked out: the next call meets what lay behind it.
+    if (out.qrSymbols.size() > before) ++calls;
   }
   return false;
 }
@@ -337,6 +341,25 @@ bool QrSearch::search(const QrPass& plane, const View& v, const Rows& bands, Who
   return false;
 }
 
+bool QrSearch::searchStrips(const QrPass& plane, FrameScan& out) {
+  const int32_t w = plane.width, h = plane.height;
+  const int32_t words = matrixRowWords(w);
+  const int32_t stripWords = (words * 3 + 4) / 5;
+  if (stripWords >= words) return false;
+  for (const int32_t first : {0, words - stripWords}) {
+    const int32_t width = std::min(32 * stripWords, w - 32 * first);
+    matrix_.resize(static_cast<size_t>(stripWords) * h);
+    for (int32_t y = 0; y < h; ++y) {
+      std::copy_n(plane.matrix + static_cast<size_t>(y) * words + first, stripWords,
+                  matrix_.data() + static_cast<size_t>(y) * stripWords);
+    }
+    View strip{matrix_.data(), width, h};
+    strip.left = 32 * first;
+    if (search(plane, strip, smallRows_, Whole::kSparse, out)) return true;
+  }
+  return false;
+}
+
 void QrSearch::locate(const QrPass& plane, FrameScan& out) {
   const int32_t w = plane.width;
   const int32_t h = plane.height;
@@ -352,6 +375,8 @@ void QrSearch::locate(const QrPass& plane, FrameScan& out) {
   }
   const View frame{plane.matrix, w, h};
   if (search(plane, frame, smallRows_, Whole::kSparse, out)) return;
+  // Several symbols side by side: the finder may jump past all but the first.
+  if (out.qrSymbols.size() > foundBefore && searchStrips(plane, out)) return;
   // Modules of many pixels: the block binarizer's window hollows out their
   // finder patterns' cores and notches their edges; at half the size they are
   // what it expects. Seen from a steep angle, a pattern is wider than tall (or

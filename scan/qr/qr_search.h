@@ -52,6 +52,7 @@ class QrSearch {
     bool turned = false;  // the frame turned a quarter turn: its (x, y) is the frame's (W - y, x)
     int32_t across = 1, down = 1;  // the frame shrunk by these along its rows and columns
     bool inverted = false;
+    int32_t left = 0;  // the first column of a strip of the frame, a multiple of 32
   };
 
   // The rows of cells changing at `density` or more, but not as bars, with room around.
@@ -60,6 +61,10 @@ class QrSearch {
   // not at all), then `bands` of it; true when --first has its symbol.
   enum class Whole { kSparse, kDense, kNone };
   bool search(const QrPass& pass, const View& view, const Rows& bands, Whole whole, FrameScan& out);
+  // The frame in two strips, each 0.6 of its width: the finder jumps rows by
+  // half the width between the first two patterns it confirms, and over the
+  // rest of the frame where those are two symbols' side by side.
+  bool searchStrips(const QrPass& pass, FrameScan& out);
   // Finder calls on rows top .. top + rows of the view's masked copy, until one
   // finds nothing new.
   bool scanRows(const QrPass& pass, const View& view, int32_t top, int32_t rows, bool dense,

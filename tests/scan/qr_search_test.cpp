@@ -91,6 +91,25 @@ TEST(QrSearch, LocatesEachOfSeveralSymbolsSideBySide) {
   }
 }
 
+// Below a symbol found first, two symbols far apart at about one height, each
+// turned so that one pattern lies above the other two: once it has confirmed
+// those two top patterns the finder jumps down by half the width between them,
+// past every other pattern; each strip of the frame shows it one symbol.
+TEST(QrSearch, LocatesSymbolsFarApartOnOneRow) {
+  for (int32_t rise : {0, 12}) {
+    SyntheticFrame frame = blankFrame(1400, 700, 200);
+    std::vector<std::vector<QrCentre>> drawn;
+    drawn.push_back(draw(frame, 25, 20, squareQr(25, 700, 120, 4, 0)));
+    drawn.push_back(draw(frame, 29, 21, squareQr(29, 220, 460, 4, 45)));
+    drawn.push_back(draw(frame, 29, 22, squareQr(29, 1150, 460 + rise, 4, 45)));
+    const FrameScan scan = Scanner{ScanOptions{}}.scan(frame.view());
+    const Located got = located(scan, drawn);
+    EXPECT_EQ(got.symbols, 3) << rise;
+    EXPECT_EQ(scan.qrSymbols.size(), 3u) << rise;
+    EXPECT_TRUE(got.allTrue) << rise;
+  }
+}
+
 // A symbol seen from an angle, its corners moved by 10 to 15 % of its side:
 // found at every effort.
 TEST(QrSearch, LocatesASymbolSeenFromAnAngle) {

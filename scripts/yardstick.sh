@@ -82,9 +82,10 @@ trap 'rm -f "$tables" "$photo_tables"' EXIT
   echo '```'
   echo
   echo "The corpus's classes are described in tools/corpus/corpus_plan.cpp (the first corpus's in"
-  echo "tools/corpus/first_corpus.cpp) and its labels in tools/corpus/labels.h. A read is a labelled"
-  echo "symbol's exact content (for our QR: three finder centres each within one module of the true"
-  echo "ones; ZBar's: the decoded text); a misread is any reported symbol that the frame does not hold."
+  echo "tools/corpus/first_corpus.cpp, the kinds phone cameras give in tools/corpus/camera_classes.cpp)"
+  echo "and its labels in tools/corpus/labels.h. A read is a labelled symbol's exact content (for our"
+  echo "QR: three finder centres each within one module of the true ones; ZBar's: the decoded text); a"
+  echo "misread is any reported symbol that the frame does not hold."
   echo
   echo "![Reads against blur and noise, time against ZBar, reads by class]($(basename "$plot"))"
   echo

@@ -19,6 +19,7 @@
 
 #include "scan/frame/bar_map.h"
 #include "scan/qr/qr_pool.h"
+#include "scan/qr/qr_view.h"
 #include "scan/scanner.h"
 
 namespace kelbar::scan {
@@ -45,53 +46,37 @@ class QrSearch {
 
  private:
   using Rows = std::vector<std::pair<int32_t, int32_t>>;
-  // A packed matrix the finder scans, and how its points map to the frame's.
-  struct View {
-    const int32_t* bits = nullptr;
-    int32_t width = 0, height = 0;
-    bool turned = false;  // the frame turned a quarter turn: its (x, y) is the frame's (W - y, x)
-    int32_t across = 1, down = 1;  // the frame shrunk by these along its rows and columns
-    bool inverted = false;
-    int32_t left = 0;  // the first column of a strip of the frame, a multiple of 32
-  };
-
   // The rows of cells changing at `density` or more, but not as bars, with room around.
   void findRows(const QrPass& pass, float density, Rows& rows) const;
   // The finder over the view: the whole matrix (sparsely, every third row, or
   // not at all), then `bands` of it; true when --first has its symbol.
   enum class Whole { kSparse, kDense, kNone };
-  bool search(const QrPass& pass, const View& view, const Rows& bands, Whole whole, FrameScan& out);
+  bool search(const QrPass& pass, const QrView& view, const Rows& bands, Whole whole,
+              FrameScan& out);
   // The frame in two strips, each 0.6 of its width: the finder jumps rows by
   // half the width between the first two patterns it confirms, and over the
   // rest of the frame where those are two symbols' side by side.
   bool searchStrips(const QrPass& pass, FrameScan& out);
   // Finder calls on rows top .. top + rows of the view's masked copy, until one
   // finds nothing new.
-  bool scanRows(const QrPass& pass, const View& view, int32_t top, int32_t rows, bool dense,
+  bool scanRows(const QrPass& pass, const QrView& view, int32_t top, int32_t rows, bool dense,
                 FrameScan& out);
   // Judges the pool's fresh triples, best first; reports and masks those that
   // pass. `pick` are the pool indices of the finder's own three.
-  bool pair(const QrPass& pass, const View& view, const int32_t pick[3], FrameScan& out);
+  bool pair(const QrPass& pass, const QrView& view, const int32_t pick[3], FrameScan& out);
   // Three centres in frame pixels as a symbol: its geometry, plausible when its
   // shape can be a symbol's and its modules are there.
   QrGeometry judge(const QrPass& pass, const FinderCentre centres[3], bool inverted) const;
-  FinderCentre toFrame(const View& view, const float* found, int32_t top) const;
-  FinderCentre toView(const View& view, const FinderCentre& c) const;
-  // Clears a found symbol, or one centre's pattern, in the masked copy; or
-  // restores the pattern from the view's matrix.
-  void maskSymbol(const View& view, const QrGeometry& g);
-  void maskCentre(const View& view, const FinderCentre& c, bool restore);
   // Two centres of the pool, not yet paired, in the view's rows top .. top + rows.
-  bool anchorsFor(const View& view, int32_t top, int32_t rows, int32_t anchors[2]) const;
+  bool anchorsFor(const QrView& view, int32_t top, int32_t rows, int32_t anchors[2]) const;
 
   ScanOptions options_;
-  int32_t frameWidth_ = 0;        // of the pass being searched
-  size_t passFirst_ = 0;          // its first symbol in the scan's list
+  size_t passFirst_ = 0;          // the pass's first symbol in the scan's list
   int32_t finderCalls_ = 0;       // left for the matrix being searched
   int32_t judged_ = 0;            // triples held to their modules on it
   FinderPool pool_;               // the centres met on the view being searched
-  std::vector<int32_t> masked_;   // the view's matrix, what was met cleared
-  std::vector<int32_t> matrix_;   // a turned, halved or inverted matrix
+  MaskedMatrix masked_;           // the view's matrix, what was met cleared
+  std::vector<int32_t> matrix_;   // a turned, shrunk, inverted or cut copy
   std::vector<uint8_t> copy_;     // the frame turned or shrunk
   std::vector<uint8_t> scratch_;  // the block binarizer's grid for it
   std::vector<FinderPool::Triple> triples_;

@@ -5,6 +5,9 @@
 #include <utility>
 #include <vector>
 
+#include "binarizer/binarizer.h"
+#include "common/bit_matrix.h"
+
 namespace kelbar::scan {
 
 SyntheticFrame blankFrame(int32_t width, int32_t height, uint8_t grey) {
@@ -13,6 +16,13 @@ SyntheticFrame blankFrame(int32_t width, int32_t height, uint8_t grey) {
   frame.height = height;
   frame.pixels.assign(static_cast<size_t>(width) * height, grey);
   return frame;
+}
+
+std::vector<int32_t> binarized(const SyntheticFrame& frame) {
+  std::vector<uint8_t> scratch(static_cast<size_t>(frame.width >> 3) * (frame.height >> 3) + 1);
+  std::vector<int32_t> bits(static_cast<size_t>(matrixRowWords(frame.width)) * frame.height);
+  binarizeEntireImage(frame.width, frame.height, frame.pixels.data(), scratch.data(), bits.data());
+  return bits;
 }
 
 DrawnSymbol drawSymbol(SyntheticFrame& frame, UpcEanSymbology symbology, const std::string& digits,

@@ -37,6 +37,9 @@ struct DrawnSymbol {
 // A frame of width x height pixels of one grey level.
 SyntheticFrame blankFrame(int32_t width, int32_t height, uint8_t grey);
 
+// The frame block-binarized, as the scanner's own pass sees it.
+std::vector<int32_t> binarized(const SyntheticFrame& frame);
+
 // Draws the symbol with a quiet zone of 11 modules and 3 modules of paper above
 // and below, 4 x 4 samples per pixel.
 DrawnSymbol drawSymbol(SyntheticFrame& frame, UpcEanSymbology symbology, const std::string& digits,

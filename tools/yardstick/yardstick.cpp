@@ -1,4 +1,5 @@
-// kelbar-yardstick CORPUS [--repeat N] [--plot FILE.png] [--zbarimg] [--no-safeguards]:
+// kelbar-yardstick CORPUS [--repeat N] [--plot FILE.png] [--zbarimg] [--no-safeguards]
+//                  [--frames FILE.tsv]:
 // runs the labelled corpus through kelbar-scan's scanner at its three efforts and
 // through ZBar, in this process on the same grey buffers, and prints Markdown
 // tables: by class the reads and misreads of each; each frame's time against
@@ -6,9 +7,9 @@
 // the goals of 0.1 at default effort and 0.5 at --thorough); the reads by blur and
 // noise strength; what each misread safeguard costs and saves; and a short summary.
 // --zbarimg also runs zbarimg on every file and compares it with the library in
-// this process.
+// this process. --frames writes each frame's times, a line per frame.
 //
-// kelbar-yardstick --photos DIR [--repeat N]: a folder of photos laid out as
+// kelbar-yardstick --photos DIR [--repeat N] [--frames FILE.tsv]: a folder of photos laid out as
 // tools/yardstick/photo_set.h says, scored as photo_scoring.h says (1D reads and
 // misreads, QR symbols located and bad triples), beside zbarimg, ZBar in this
 // process and, where it is built in, OpenCV's QR detector; with each effort's
@@ -28,6 +29,7 @@
 #include "tools/picture/frame_view.h"
 #include "tools/picture/grey_image.h"
 #include "tools/yardstick/corpus_runs.h"
+#include "tools/yardstick/frame_times.h"
 #include "tools/yardstick/photo_runs.h"
 #include "tools/yardstick/photo_set.h"
 #include "tools/yardstick/photo_tables.h"
@@ -58,12 +60,16 @@ std::string cpuModel() {
 }
 
 // The photos of a folder laid out as photo_set.h describes, through every reader.
-int measurePhotos(const std::string& dir, int repeat) {
+int measurePhotos(const std::string& dir, int repeat, const std::string& framesFile) {
   std::vector<Photo> photos;
   std::vector<PhotoRuns> runs;
   std::string error;
   if (!loadPhotoSet(dir, photos, error) || !runPhotos(dir, photos, repeat, runs, error)) {
     std::cerr << "kelbar-yardstick: " << error << "\n";
+    return 2;
+  }
+  if (!framesFile.empty() && !writeFrameTimes(framesFile, runs)) {
+    std::cerr << "kelbar-yardstick: cannot write " << framesFile << "\n";
     return 2;
   }
   std::printf(
@@ -78,7 +84,7 @@ int measurePhotos(const std::string& dir, int repeat) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string dir, plotFile, photos;
+  std::string dir, plotFile, photos, framesFile;
   int repeat = 3;
   bool zbarimg = false, safeguards = true;
   for (int i = 1; i < argc; ++i) {
@@ -89,6 +95,8 @@ int main(int argc, char** argv) {
       repeat = std::max(1, std::atoi(argv[++i]));
     } else if (arg == "--plot" && i + 1 < argc) {
       plotFile = argv[++i];
+    } else if (arg == "--frames" && i + 1 < argc) {
+      framesFile = argv[++i];
     } else if (arg == "--zbarimg") {
       zbarimg = true;
     } else if (arg == "--no-safeguards") {
@@ -100,11 +108,11 @@ int main(int argc, char** argv) {
       break;
     }
   }
-  if (!photos.empty() && dir.empty()) return measurePhotos(photos, repeat);
+  if (!photos.empty() && dir.empty()) return measurePhotos(photos, repeat, framesFile);
   if (dir.empty() || !photos.empty()) {
     std::cerr << "usage: kelbar-yardstick CORPUS [--repeat N] [--plot FILE.png] [--zbarimg] "
-                 "[--no-safeguards]\n"
-                 "       kelbar-yardstick --photos DIR [--repeat N]\n";
+                 "[--no-safeguards] [--frames FILE.tsv]\n"
+                 "       kelbar-yardstick --photos DIR [--repeat N] [--frames FILE.tsv]\n";
     return 2;
   }
   std::vector<FrameLabel> labels;
@@ -150,6 +158,10 @@ int main(int argc, char** argv) {
         run.done = true;
       }
     }
+  }
+  if (!framesFile.empty() && !writeFrameTimes(framesFile, corpus)) {
+    std::cerr << "kelbar-yardstick: cannot write " << framesFile << "\n";
+    return 2;
   }
   const std::string zbarimgReport = zbarimg ? runZbarimgAndCompare(dir, corpus) : "";
   const Classes classes(corpus);

@@ -629,29 +629,9 @@ FrameScanner::Outcome FrameScanner::judgeRead(const Plane& plane, int32_t direct
         !gridFits(grid)) {
       return turnDown("edges off the module grid");
     }
-    // The luminance along the same line, reaching past the quiet zones.
-    float c0 = 0, c1 = 0;
-    if (!clipToFrame(d, offset, plane.width, plane.height, &c0, &c1)) return turnDown("off frame");
-    const int32_t reach =
-        static_cast<int32_t>(std::ceil((kQuietModules + 2) * read.module / s.step));
-    const float tLast = s.t0 + s.step * static_cast<float>(s.count - 1);
-    const int32_t before =
-        std::clamp(static_cast<int32_t>(std::floor((s.t0 - c0) / s.step)), 0, reach);
-    const int32_t after =
-        std::clamp(static_cast<int32_t>(std::floor((c1 - tLast) / s.step)), 0, reach);
-    const int32_t count = before + s.count + after;
-    checkLine_.resize(static_cast<size_t>(count));
-    sampleLuminance(plane.luminance, plane.width, plane.height, d, offset,
-                    s.t0 - static_cast<float>(before) * s.step, s.step, count, kLuminanceAcross,
-                    checkLine_.data());
-    // The grid in the longer line's indices, reading order kept.
-    const int32_t shift = grid.reversed ? after : before;
-    for (int32_t k = 0; k <= grid.elements; ++k) {
-      grid.edges[k] += shift;
-      grid.fitted[k] += static_cast<float>(shift);
-    }
-    const LuminanceEvidence e =
-        checkLuminance(checkLine_.data(), count, grid, attempt.inverted, kQuietModules);
+    LuminanceEvidence e;
+    if (!luminanceEvidence(plane, direction, offset, s, grid, attempt.inverted, read.module, &e))
+      return turnDown("off frame");
     if (!e.holds) {
       return turnDown(e.failure);
     }
@@ -664,6 +644,8 @@ FrameScanner::Outcome FrameScanner::judgeRead(const Plane& plane, int32_t direct
   read.agreeingLines =
       agreeingLines(plane, direction, line, attempt, read, tStart, &lowest, &highest);
   read.spread = highest - lowest;
+  read.acrossLow = lowest - offset;
+  read.acrossHigh = highest - offset;
   if (read.agreeingLines < options_.confirmRows ||
       (options_.confirmRows > 1 && read.spread < needed)) {
     return turnDown("too few lines agree");
@@ -671,6 +653,31 @@ FrameScanner::Outcome FrameScanner::judgeRead(const Plane& plane, int32_t direct
   out.symbols.push_back(read);
   extents_.push_back({direction, std::min(tStart, tEnd), std::max(tStart, tEnd), lowest, highest});
   return Outcome::kRead;
+}
+
+bool FrameScanner::luminanceEvidence(const Plane& plane, int32_t direction, float offset,
+                                     const Samples& s, SymbolGrid grid, bool inverted, float module,
+                                     LuminanceEvidence* evidence) {
+  // The luminance along the same line, reaching past the quiet zones.
+  const LineDirection& d = directions_[direction];
+  float c0 = 0, c1 = 0;
+  if (!clipToFrame(d, offset, plane.width, plane.height, &c0, &c1)) return false;
+  const int32_t reach = static_cast<int32_t>(std::ceil((kQuietModules + 2) * module / s.step));
+  const float tLast = s.t0 + s.step * static_cast<float>(s.count - 1);
+  const int32_t before =
+      std::clamp(static_cast<int32_t>(std::floor((s.t0 - c0) / s.step)), 0, reach);
+  const int32_t after =
+      std::clamp(static_cast<int32_t>(std::floor((c1 - tLast) / s.step)), 0, reach);
+  const int32_t count = before + s.count + after;
+  checkLine_.resize(static_cast<size_t>(count));
+  sampleLuminance(plane.luminance, plane.width, plane.height, d, offset,
+                  s.t0 - static_cast<float>(before) * s.step, s.step, count, kLuminanceAcross,
+                  checkLine_.data());
+  // The grid in the longer line's indices, reading order kept.
+  const int32_t shift = grid.reversed ? after : before;
+  for (int32_t k = 0; k <= grid.elements; ++k) grid.edges[k] += shift;
+  *evidence = checkLuminance(checkLine_.data(), count, grid, inverted, kQuietModules);
+  return true;
 }
 
 bool FrameScanner::probeAgrees(const Plane& plane, int32_t direction, float offset,
@@ -704,11 +711,17 @@ bool FrameScanner::probeAgrees(const Plane& plane, int32_t direction, float offs
   const float probeStart = s.t0 + (static_cast<float>(result[kResultLeftX]) - 0.5f) * step;
   const float width = read.module * static_cast<float>(symbolModules(read.format));
   if (std::fabs(probeStart - tStart) > width / 2) return false;
+  if (!options_.symbolCheck) return true;
+  // Each line shows the quiet zones on the luminance: a line that leaves a
+  // longer symbol through the ends of its bars may see the quiet zone of a part
+  // of it, the lines beside it do not.
   SymbolGrid grid;
-  return !options_.symbolCheck ||
-         (fitModuleGrid(probe_.row.data(), count, read.format, read.digits, result[kResultLeftX],
-                        result[kResultRightX], &grid) &&
-          gridFits(grid));
+  LuminanceEvidence e;
+  return fitModuleGrid(probe_.row.data(), count, read.format, read.digits, result[kResultLeftX],
+                       result[kResultRightX], &grid) &&
+         gridFits(grid) &&
+         luminanceEvidence(plane, direction, offset, s, grid, attempt.inverted, read.module, &e) &&
+         e.quietZones;
 }
 
 int32_t FrameScanner::agreeingLines(const Plane& plane, int32_t direction, int32_t line,

@@ -21,6 +21,7 @@
 #include "tools/scan/scan_line.h"
 #include "tools/scan/scan_options.h"
 #include "tools/scan/scan_result.h"
+#include "tools/scan/symbol_check.h"
 
 namespace kelbar::tools {
 
@@ -86,6 +87,10 @@ class FrameScanner {
                          const Attempt& attempt, FrameScan& out);
   Outcome judgeRead(const Plane& plane, int32_t direction, int32_t line, const Samples& s,
                     const Attempt& attempt, const int32_t* result, FrameScan& out);
+  // The luminance along a read's line, sampled as s was and reaching past its
+  // quiet zones, held against its grid; false when the line misses the frame.
+  bool luminanceEvidence(const Plane& plane, int32_t direction, float offset, const Samples& s,
+                         SymbolGrid grid, bool inverted, float module, LuminanceEvidence* evidence);
   // Whether the line at `offset` of direction `direction`, decoded between t0 and
   // t1 as `attempt` decodes, reads the same symbol starting near tStart.
   bool probeAgrees(const Plane& plane, int32_t direction, float offset, const Attempt& attempt,

@@ -43,7 +43,9 @@ struct LinearRead {
   float module = 0;           // pixels per module
   int32_t agreeingLines = 0;  // lines that gave the same symbol, this one included
   float spread = 0;           // pixels between the outermost of them
-  std::string rejection;      // for a read not reported: why
+  // Where they lie from this line, along its normal (pixels; acrossLow <= 0 <= acrossHigh).
+  float acrossLow = 0, acrossHigh = 0;
+  std::string rejection;  // for a read not reported: why
 };
 
 // A stretch of scan line that was decoded, in frame pixels.

@@ -122,6 +122,34 @@ TEST(FrameScanner, ConfirmsAShortSymbolWithLinesOnEitherSide) {
   }
 }
 
+// The right half of an EAN-13 symbol whose bars end a third of the way down (a
+// torn label, a fold): lines across the lower part read its left half, centre
+// guard and the paper after it as a UPC-E symbol, quiet zones and all. The
+// lines further up read the long symbol on the same bars: no UPC-E symbol, at
+// any effort.
+TEST(FrameScanner, AHalfOfALongSymbolWhoseOtherHalfEndsIsNoShortSymbol) {
+  ScanOptions fast, thorough;
+  setFastEffort(fast);
+  setThoroughEffort(thorough);
+  // Left halves whose digits' sets are those of the UPC-E symbols 15901238 and
+  // 10123454: the EAN-13 symbol's first digit is the UPC-E check digit.
+  for (const char* digits : {"8590123123455", "4012345123456"}) {
+    GreyImage frame = blankFrame(640, 400, 120);
+    const DrawnSymbol drawn =
+        drawSymbol(frame, UpcEanSymbology::kEan13, digits, placeAt(320, 200, 3, 0, 150));
+    // Paper over the lower two thirds of the right half from the second module
+    // past the centre guard, which ends 2.5 modules past the symbol's middle.
+    const int32_t from = static_cast<int32_t>(std::lround((drawn.startX + drawn.endX) / 2 + 11));
+    for (int32_t y = 175; y < 290; ++y) {
+      for (int32_t x = from; x < 520; ++x) frame.pixels[static_cast<size_t>(y) * 640 + x] = 220;
+    }
+    for (const ScanOptions& options : {fast, ScanOptions{}, thorough}) {
+      const FrameScan scan = FrameScanner{options}.scan(frame);
+      for (const LinearRead& r : scan.symbols) EXPECT_EQ(r.digits, digits) << formatName(r.format);
+    }
+  }
+}
+
 // Wide stripes over most of a large frame show more and stronger bars than a
 // symbol of modules near a pixel ever can; the small symbol must still get its
 // share of the lines before the frame's budget is spent.

@@ -682,7 +682,7 @@ bool FrameScanner::luminanceEvidence(const Plane& plane, int32_t direction, floa
 
 bool FrameScanner::probeAgrees(const Plane& plane, int32_t direction, float offset,
                                const Attempt& attempt, const LinearRead& read, float tStart,
-                               float t0, float t1) {
+                               float t0, float t1, float* foundStart) {
   const LineDirection& d = directions_[direction];
   float c0 = 0, c1 = 0;
   if (!clipToFrame(d, offset, plane.width, plane.height, &c0, &c1)) return false;
@@ -711,6 +711,7 @@ bool FrameScanner::probeAgrees(const Plane& plane, int32_t direction, float offs
   const float probeStart = s.t0 + (static_cast<float>(result[kResultLeftX]) - 0.5f) * step;
   const float width = read.module * static_cast<float>(symbolModules(read.format));
   if (std::fabs(probeStart - tStart) > width / 2) return false;
+  *foundStart = probeStart;
   if (!options_.symbolCheck) return true;
   // Each line shows the quiet zones on the luminance: a line that leaves a
   // longer symbol through the ends of its bars may see the quiet zone of a part
@@ -722,6 +723,28 @@ bool FrameScanner::probeAgrees(const Plane& plane, int32_t direction, float offs
          gridFits(grid) &&
          luminanceEvidence(plane, direction, offset, s, grid, attempt.inverted, read.module, &e) &&
          e.quietZones;
+}
+
+bool FrameScanner::probeAttempts(const Plane& plane, int32_t direction, float offset,
+                                 const Attempt& attempt, const LinearRead& read, float tStart,
+                                 float t0, float t1, float* foundStart) {
+  // The attempt at hand first, then the read's own; a symbol of modules near a
+  // pixel, or soft, shaded or curved, may show on another line only to another
+  // of the luminance attempts.
+  const Attempt attempts[] = {attempt,
+                              {read.source, read.inverted},
+                              {LineSource::kLuminance, attempt.inverted},
+                              {LineSource::kSharpened, attempt.inverted},
+                              {LineSource::kFine, attempt.inverted}};
+  for (size_t k = 0; k < std::size(attempts); ++k) {
+    const Attempt& a = attempts[k];
+    const bool repeated = std::any_of(attempts, attempts + k, [&](const Attempt& b) {
+      return b.source == a.source && b.inverted == a.inverted;
+    });
+    if (repeated || (k > 0 && !options_.rowBinarizer)) continue;
+    if (probeAgrees(plane, direction, offset, a, read, tStart, t0, t1, foundStart)) return true;
+  }
+  return false;
 }
 
 int32_t FrameScanner::agreeingLines(const Plane& plane, int32_t direction, int32_t line,
@@ -738,7 +761,7 @@ int32_t FrameScanner::agreeingLines(const Plane& plane, int32_t direction, int32
   // Lines a gap and two gaps away on either side, then a few between: at
   // modules near a pixel whether a line reads depends on where it crosses the
   // pixels, and a line that fails may have a neighbour that reads.
-  int32_t probes[4 + 4 * kBetweenProbes];
+  int32_t probes[4 + 4 * kBetweenProbes + 6];
   int32_t probeCount = 0;
   for (int32_t k : {gap, 2 * gap}) {
     probes[probeCount++] = line + k;
@@ -756,6 +779,13 @@ int32_t FrameScanner::agreeingLines(const Plane& plane, int32_t direction, int32
     probes[probeCount++] = line + k;
     probes[probeCount++] = line - k;
   }
+  // And half a gap and less on either side: a line read in the middle of bars
+  // not much taller than the gap has its confirming lines on both sides.
+  for (int32_t k : {gap / 2, gap / 4, 3 * gap / 4}) {
+    if (k < 1 || k >= gap - kBetweenProbes) continue;
+    probes[probeCount++] = line + k;
+    probes[probeCount++] = line - k;
+  }
   float lowest = lineOffset(line), highest = lowest;
   int32_t agreeing = 1;
   // The probe covers the symbol as this line saw it, with room for its quiet zones.
@@ -765,18 +795,8 @@ int32_t FrameScanner::agreeingLines(const Plane& plane, int32_t direction, int32
   const float t1 = std::max(tStart, tEnd) + reach;
   auto confirmed = [&] { return agreeing >= options_.confirmRows && highest - lowest >= needed; };
   auto probeAt = [&](float offset) {
-    // The read's own attempt first; a symbol of modules near a pixel may show
-    // on another line only to another of the luminance attempts.
-    bool agrees = probeAgrees(plane, direction, offset, attempt, read, tStart, t0, t1);
-    if (attempt.source != LineSource::kMatrix) {
-      for (LineSource other : {LineSource::kLuminance, LineSource::kSharpened, LineSource::kFine}) {
-        if (agrees) break;
-        if (other == attempt.source) continue;
-        agrees =
-            probeAgrees(plane, direction, offset, {other, attempt.inverted}, read, tStart, t0, t1);
-      }
-    }
-    if (!agrees) return;
+    float found = 0;
+    if (!probeAttempts(plane, direction, offset, attempt, read, tStart, t0, t1, &found)) return;
     ++agreeing;
     lowest = std::min(lowest, offset);
     highest = std::max(highest, offset);
@@ -824,20 +844,9 @@ bool FrameScanner::alreadyReported(const Plane& plane, const Attempt& attempt,
     const float tKnown = lineParameter(d, {known.startX, known.startY});
     // The read's own attempt, then the known symbol's and the other luminance
     // attempts: the two reads may have come from different ones.
-    bool reaches = false;
-    const Attempt attempts[] = {attempt,
-                                {known.source, known.inverted},
-                                {LineSource::kLuminance, attempt.inverted},
-                                {LineSource::kFine, attempt.inverted}};
-    for (size_t k = 0; k < std::size(attempts) && !reaches; ++k) {
-      const Attempt& a = attempts[k];
-      const bool repeated = std::any_of(attempts, attempts + k, [&](const Attempt& b) {
-        return b.source == a.source && b.inverted == a.inverted;
-      });
-      if (repeated || (k > 0 && !options_.rowBinarizer)) continue;
-      reaches = probeAgrees(plane, e.direction, (offset + near) / 2, a, known, tKnown, e.t0 - reach,
-                            e.t1 + reach);
-    }
+    float found = 0;
+    const bool reaches = probeAttempts(plane, e.direction, (offset + near) / 2, attempt, known,
+                                       tKnown, e.t0 - reach, e.t1 + reach, &found);
     if (!reaches) continue;
     e.offset0 = std::min(e.offset0, offset);
     e.offset1 = std::max(e.offset1, offset);

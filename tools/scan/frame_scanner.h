@@ -93,8 +93,13 @@ class FrameScanner {
                          SymbolGrid grid, bool inverted, float module, LuminanceEvidence* evidence);
   // Whether the line at `offset` of direction `direction`, decoded between t0 and
   // t1 as `attempt` decodes, reads the same symbol starting near tStart.
+  // *foundStart is where its start guard lies on the line.
   bool probeAgrees(const Plane& plane, int32_t direction, float offset, const Attempt& attempt,
-                   const LinearRead& read, float tStart, float t0, float t1);
+                   const LinearRead& read, float tStart, float t0, float t1, float* foundStart);
+  // The same with `attempt`, then (where luminance retries are on) the read's
+  // own attempt and the other luminance attempts.
+  bool probeAttempts(const Plane& plane, int32_t direction, float offset, const Attempt& attempt,
+                     const LinearRead& read, float tStart, float t0, float t1, float* foundStart);
   // The lines of the read's direction that give the same symbol, this one
   // included, and the offsets of the outermost of them.
   int32_t agreeingLines(const Plane& plane, int32_t direction, int32_t line, const Attempt& attempt,

@@ -81,6 +81,12 @@ constexpr float kQuietModules = 5;
 // Confirming lines lie at least a sixth of the symbol's width apart.
 // Lines probed between one and two gaps from a read, on either side, at most.
 constexpr int32_t kBetweenProbes = 3;
+// After a read is confirmed, lines further along its bars, a confirming gap
+// apart, learn how far they reach, so that later lines across them know the
+// symbol: at most this many, stopping where this many in a row fail (a line
+// across a scratch or a fold fails and the next reads again).
+constexpr int32_t kMaxWalkSteps = 12;
+constexpr int32_t kMaxWalkMisses = 2;
 constexpr float kConfirmWidthShare = 1.0f / 6;
 // Reads looked at on one stretch of line, symbols and reads turned down alike.
 constexpr int32_t kMaxReadsPerRow = 8;
@@ -650,9 +656,60 @@ FrameScanner::Outcome FrameScanner::judgeRead(const Plane& plane, int32_t direct
       (options_.confirmRows > 1 && read.spread < needed)) {
     return turnDown("too few lines agree");
   }
+  extendAlongBars(plane, direction, attempt, read, tStart, &lowest, &highest);
+  read.acrossLow = lowest - offset;
+  read.acrossHigh = highest - offset;
+  // Lines further along its bars may have reached a symbol already reported
+  // whose lines could not reach this one's (a band of lines across the bars
+  // that no attempt reads): the same symbol.
+  for (size_t i = 0; i < extents_.size(); ++i) {
+    Extent& e = extents_[i];
+    const LinearRead& known = out.symbols[i];
+    if (e.direction != direction || known.format != read.format || known.digits != read.digits)
+      continue;
+    const float overlap =
+        std::min(std::max(tStart, tEnd), e.t1) - std::max(std::min(tStart, tEnd), e.t0);
+    if (overlap < 0.5f * std::fabs(tEnd - tStart) || highest < e.offset0 || lowest > e.offset1)
+      continue;
+    e.offset0 = std::min(e.offset0, lowest);
+    e.offset1 = std::max(e.offset1, highest);
+    return Outcome::kRead;
+  }
   out.symbols.push_back(read);
   extents_.push_back({direction, std::min(tStart, tEnd), std::max(tStart, tEnd), lowest, highest});
   return Outcome::kRead;
+}
+
+void FrameScanner::extendAlongBars(const Plane& plane, int32_t direction, const Attempt& attempt,
+                                   const LinearRead& read, float tStart, float* lowest,
+                                   float* highest) {
+  const LineDirection& d = directions_[direction];
+  const float width = read.module * static_cast<float>(symbolModules(read.format));
+  const float step =
+      std::max({static_cast<float>(options_.confirmSpread), kConfirmWidthShare * width,
+                static_cast<float>(options_.lineSpacing)});
+  const float length = (read.endX - read.startX) * d.dx + (read.endY - read.startY) * d.dy;
+  const float reach = (kQuietModules + 4) * read.module;
+  for (int32_t side : {1, -1}) {
+    float& edge = side > 0 ? *highest : *lowest;
+    float start = tStart;
+    int32_t misses = 0;
+    for (int32_t k = 1; k <= kMaxWalkSteps && misses < kMaxWalkMisses; ++k) {
+      const float offset = edge + static_cast<float>(side * (misses + 1)) * step;
+      // Bars at a slant to the lines move the symbol along them: the window
+      // follows the last line that read it.
+      const float t0 = std::min(start, start + length) - reach;
+      const float t1 = std::max(start, start + length) + reach;
+      float found = 0;
+      if (probeAttempts(plane, direction, offset, attempt, read, start, t0, t1, &found)) {
+        edge = offset;
+        start = found;
+        misses = 0;
+      } else {
+        ++misses;
+      }
+    }
+  }
 }
 
 bool FrameScanner::luminanceEvidence(const Plane& plane, int32_t direction, float offset,
@@ -824,30 +881,47 @@ bool FrameScanner::alreadyReported(const Plane& plane, const Attempt& attempt,
     Extent& e = extents_[i];
     const LineDirection& d = directions_[e.direction];
     // The read's stretch along the known symbol's lines must mostly overlap its own.
-    const float a = lineParameter(d, {read.startX, read.startY});
-    const float b = lineParameter(d, {read.endX, read.endY});
-    const float overlap = std::min(std::max(a, b), e.t1) - std::max(std::min(a, b), e.t0);
-    if (overlap < 0.5f * std::fabs(b - a)) continue;
+    const float readStart = lineParameter(d, {read.startX, read.startY});
+    const float readEnd = lineParameter(d, {read.endX, read.endY});
+    const float overlap =
+        std::min(std::max(readStart, readEnd), e.t1) - std::max(std::min(readStart, readEnd), e.t0);
+    if (overlap < 0.5f * std::fabs(readEnd - readStart)) continue;
     const FramePoint centre{(read.startX + read.endX) / 2, (read.startY + read.endY) / 2};
     const float offset = tools::lineOffset(d, centre);
-    const float spacing = static_cast<float>(options_.lineSpacing);
-    if (offset >= e.offset0 - spacing && offset <= e.offset1 + spacing) return true;
-    // Two lines across one symbol, at different angles, meet or nearly meet.
+    // Near the lines known to read it (the read's line, at an angle to them,
+    // crosses a range of them): the same bars. A band of lines across them may
+    // fail to read (a scratch, glare, a fold, noise on the binarized frame), so
+    // nearness is half the symbol's width, which two labels of one symbol
+    // printed one above the other leave between their lines with their margins.
     const float width = known.module * static_cast<float>(symbolModules(known.format));
+    const float near = std::max(static_cast<float>(options_.lineSpacing), width / 2);
+    const float o0 = tools::lineOffset(d, {read.startX, read.startY});
+    const float o1 = tools::lineOffset(d, {read.endX, read.endY});
+    if (std::max(o0, o1) >= e.offset0 - near && std::min(o0, o1) <= e.offset1 + near) {
+      e.offset0 = std::min(e.offset0, offset);
+      e.offset1 = std::max(e.offset1, offset);
+      return true;
+    }
+    // Two lines across one symbol, at different angles, meet or nearly meet.
     if (segmentDistance({known.startX, known.startY}, {known.endX, known.endY},
                         {read.startX, read.startY}, {read.endX, read.endY}) < width / 4) {
       return true;
     }
-    // Beyond the lines known to read it: the bars must reach halfway.
-    const float near = offset < e.offset0 ? e.offset0 : e.offset1;
+    // Beyond the lines known to read it: the bars must reach halfway, where
+    // bars at a slant to the lines put the symbol between where the two reads
+    // saw it.
+    const float edge = offset < e.offset0 ? e.offset0 : e.offset1;
     const float reach = (kQuietModules + 4) * read.module;
-    const float tKnown = lineParameter(d, {known.startX, known.startY});
+    const float tHalfway = (lineParameter(d, {known.startX, known.startY}) + readStart) / 2;
+    const float t0 = std::min({e.t0, readStart, readEnd}) - reach;
+    const float t1 = std::max({e.t1, readStart, readEnd}) + reach;
     // The read's own attempt, then the known symbol's and the other luminance
     // attempts: the two reads may have come from different ones.
     float found = 0;
-    const bool reaches = probeAttempts(plane, e.direction, (offset + near) / 2, attempt, known,
-                                       tKnown, e.t0 - reach, e.t1 + reach, &found);
-    if (!reaches) continue;
+    if (!probeAttempts(plane, e.direction, (offset + edge) / 2, attempt, known, tHalfway, t0, t1,
+                       &found)) {
+      continue;
+    }
     e.offset0 = std::min(e.offset0, offset);
     e.offset1 = std::max(e.offset1, offset);
     return true;

@@ -104,6 +104,10 @@ class FrameScanner {
   // included, and the offsets of the outermost of them.
   int32_t agreeingLines(const Plane& plane, int32_t direction, int32_t line, const Attempt& attempt,
                         const LinearRead& read, float tStart, float* lowest, float* highest);
+  // Widens [*lowest, *highest], the offsets of the lines that read a symbol,
+  // by lines further along its bars that read it too.
+  void extendAlongBars(const Plane& plane, int32_t direction, const Attempt& attempt,
+                       const LinearRead& read, float tStart, float* lowest, float* highest);
   // Whether a read belongs to a symbol already reported: the same digits over
   // the same stretch of its lines, and bars between the two.
   bool alreadyReported(const Plane& plane, const Attempt& attempt, const LinearRead& read,

@@ -150,6 +150,27 @@ TEST(FrameScanner, AHalfOfALongSymbolWhoseOtherHalfEndsIsNoShortSymbol) {
   }
 }
 
+// Lines across tall bars read one symbol, also where a band across them reads
+// nothing (a fold, glare): one report, at every effort. Two labels of the same
+// digits one above the other, their bars far apart, stay two.
+TEST(FrameScanner, OneSymbolAlongItsBarsIsOneReport) {
+  ScanOptions fast, thorough;
+  setFastEffort(fast);
+  setThoroughEffort(thorough);
+  GreyImage folded = blankFrame(640, 560, 120);
+  drawSymbol(folded, UpcEanSymbology::kEan8, "96385074", placeAt(320, 280, 2.5f, 4, 480));
+  for (int32_t y = 250; y < 268; ++y) {
+    for (int32_t x = 180; x < 460; ++x) folded.pixels[static_cast<size_t>(y) * 640 + x] = 220;
+  }
+  GreyImage stacked = blankFrame(640, 560, 120);
+  drawSymbol(stacked, UpcEanSymbology::kEan8, "96385074", placeAt(320, 110, 2.5f, 4, 150));
+  drawSymbol(stacked, UpcEanSymbology::kEan8, "96385074", placeAt(320, 450, 2.5f, 4, 150));
+  for (const ScanOptions& options : {fast, ScanOptions{}, thorough}) {
+    EXPECT_EQ(FrameScanner{options}.scan(folded).symbols.size(), 1u);
+    EXPECT_EQ(FrameScanner{options}.scan(stacked).symbols.size(), 2u);
+  }
+}
+
 // Wide stripes over most of a large frame show more and stronger bars than a
 // symbol of modules near a pixel ever can; the small symbol must still get its
 // share of the lines before the frame's budget is spent.

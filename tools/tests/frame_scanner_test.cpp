@@ -171,6 +171,18 @@ TEST(FrameScanner, OneSymbolAlongItsBarsIsOneReport) {
   }
 }
 
+// Close-ups: modules of 8 to 20 pixels read at the default effort.
+TEST(FrameScanner, ReadsCloseUpsOfModulesUpTo20Pixels) {
+  for (float module : {8.0f, 13.0f, 20.0f}) {
+    GreyImage frame = blankFrame(2600, 1200, 150);
+    drawSymbol(frame, UpcEanSymbology::kEan13, "4006381333931",
+               placeAt(1300, 600, module, 3, 60 * module));
+    const FrameScan scan = FrameScanner{ScanOptions{}}.scan(frame);
+    ASSERT_EQ(scan.symbols.size(), 1u) << module;
+    EXPECT_EQ(scan.symbols[0].digits, "4006381333931");
+  }
+}
+
 // Wide stripes over most of a large frame show more and stronger bars than a
 // symbol of modules near a pixel ever can; the small symbol must still get its
 // share of the lines before the frame's budget is spent.

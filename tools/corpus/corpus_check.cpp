@@ -1,10 +1,13 @@
-// kelbar-corpus-check CORPUS [scan options]: scans every labelled frame of the
-// corpus, prints by class the symbols, reads, misses, imprecise reads and
-// misreads, and holds the scanner to its promises: no frame of any class is
-// misread (no symbol reported that the frame does not hold), and each class
-// reads at least its share of symbols in the table below; the clean classes
-// (upright, turned a quarter turn, mirrored) read every 1D symbol exactly and
-// find every QR symbol's three finder centres within one module.
+// kelbar-corpus-check CORPUS [--efforts] [scan options]: scans every labelled
+// frame of the corpus, prints by class the symbols, reads, misses, imprecise
+// reads and misreads, and holds the scanner to its promises: no frame of any
+// class is misread (no symbol reported that the frame does not hold), and each
+// class reads at least its share of symbols in the table below; the clean
+// classes (upright, turned a quarter turn, mirrored) read every 1D symbol
+// exactly and find every QR symbol's three finder centres within one module.
+// With --efforts every frame is also scanned at --fast and --thorough (on top
+// of the other options), and more effort never reads less: each 1D symbol read
+// at --fast is read at the default effort, each read there at --thorough.
 #include <cstdio>
 #include <iostream>
 #include <map>
@@ -47,7 +50,12 @@ struct ClassCount {
 int main(int argc, char** argv) {
   ScanOptions options;
   std::string dir;
+  bool efforts = false;
   for (int i = 1; i < argc; ++i) {
+    if (std::string(argv[i]) == "--efforts") {
+      efforts = true;
+      continue;
+    }
     std::string error;
     const OptionParse parsed = parseScanOption(argc, argv, i, options, error);
     if (parsed == OptionParse::kBad) {
@@ -57,7 +65,8 @@ int main(int argc, char** argv) {
     if (parsed == OptionParse::kNotScanOption) dir = argv[i];
   }
   if (dir.empty()) {
-    std::cerr << "usage: kelbar-corpus-check CORPUS [scan options]\n" << scanOptionsHelp();
+    std::cerr << "usage: kelbar-corpus-check CORPUS [--efforts] [scan options]\n"
+              << scanOptionsHelp();
     return 2;
   }
   std::vector<FrameLabel> frames;
@@ -68,6 +77,10 @@ int main(int argc, char** argv) {
   }
 
   FrameScanner scanner(options);
+  ScanOptions fastOptions = options, thoroughOptions = options;
+  setFastEffort(fastOptions);
+  setThoroughEffort(thoroughOptions);
+  FrameScanner fast(fastOptions), thorough(thoroughOptions);
   std::map<std::string, ClassCount> counts;
   std::vector<std::string> failures;
   for (const FrameLabel& label : frames) {
@@ -77,6 +90,20 @@ int main(int argc, char** argv) {
       continue;
     }
     const FrameVerdict verdict = judgeScan(label, scanner.scan(frame));
+    if (efforts) {
+      const FrameVerdict lower = judgeScan(label, fast.scan(frame));
+      const FrameVerdict higher = judgeScan(label, thorough.scan(frame));
+      for (size_t k = 0; k < label.symbols.size(); ++k) {
+        if (label.symbols[k].qr) continue;
+        const char* lost =
+            lower.symbols[k] == Outcome::kRead && verdict.symbols[k] != Outcome::kRead
+                ? "read at --fast, not at the default effort"
+            : verdict.symbols[k] == Outcome::kRead && higher.symbols[k] != Outcome::kRead
+                ? "read at the default effort, not at --thorough"
+                : nullptr;
+        if (lost) failures.push_back(label.file + ": " + describe(label.symbols[k]) + " " + lost);
+      }
+    }
     ClassCount& c = counts[label.group];
     ++c.frames;
     c.symbols += static_cast<int>(label.symbols.size());

@@ -159,9 +159,32 @@ FrameScanner::FrameScanner(const ScanOptions& options)
       qrSearch_(options),
       sharpener_(kSharpenSigma, kSharpenAmount),
       fineSharpener_(kFineSharpenSigma, kFineSharpenAmount) {
-  const int32_t count = std::max(1, options_.directions);
-  for (int32_t k = 0; k < count; ++k) directions_.push_back(lineDirection(k, count));
-  options_.lineSpacing = std::max(1, options_.lineSpacing);
+  lineSets_ = lowerEffortLines(options_);
+  lineSets_.push_back({options_.directions, options_.lineSpacing, options_.rowBinarizer,
+                       options_.sharpen, options_.inverted});
+  // Every set's directions, each once.
+  for (const LineSet& set : lineSets_) {
+    const int32_t count = std::max(1, set.directions);
+    std::vector<int32_t>& indices = setDirections_.emplace_back();
+    for (int32_t k = 0; k < count; ++k) {
+      const LineDirection d = lineDirection(k, count);
+      const auto same = std::find_if(
+          directions_.begin(), directions_.end(),
+          [&](const LineDirection& o) { return std::fabs(o.degrees - d.degrees) < 1e-3f; });
+      indices.push_back(static_cast<int32_t>(same - directions_.begin()));
+      if (same == directions_.end()) directions_.push_back(d);
+    }
+  }
+  useLineSet(lineSets_.size() - 1);
+}
+
+void FrameScanner::useLineSet(size_t set) {
+  const LineSet& lines = lineSets_[set];
+  options_.lineSpacing = std::max(1, lines.lineSpacing);
+  options_.rowBinarizer = lines.rowBinarizer;
+  options_.sharpen = lines.sharpen;
+  options_.inverted = lines.inverted;
+  lineDirections_ = &setDirections_[set];
 }
 
 float FrameScanner::lineOffset(int32_t line) const {
@@ -208,7 +231,7 @@ void FrameScanner::planSegments(const Plane& plane, Region region) {
     *last = static_cast<int32_t>(std::floor((high - s / 2) / s));
   };
   if (options_.everyLine) {
-    for (int32_t k = 0; k < static_cast<int32_t>(directions_.size()); ++k) {
+    for (int32_t k : *lineDirections_) {
       float low = 0, high = 0;
       offsetRange(directions_[k], w, h, &low, &high);
       int32_t first = 0, last = 0;
@@ -222,7 +245,7 @@ void FrameScanner::planSegments(const Plane& plane, Region region) {
     return;
   }
   // Each bar cell adds its stretch to the lines of the directions that cross its bars.
-  const float halfStep = 90.0f / static_cast<float>(directions_.size());
+  const float halfStep = 90.0f / static_cast<float>(lineDirections_->size());
   for (int32_t level = 0; level < BarMap::kLevels; ++level) {
     const int32_t size = 1 << level;
     const float area = static_cast<float>(size * size);
@@ -245,7 +268,7 @@ void FrameScanner::planSegments(const Plane& plane, Region region) {
         // Ideal bars, which continue unchanged, count 1.
         const float strength =
             area * 2 * cell.coherence * std::clamp(1 - cell.mismatches, 0.05f, 1.0f);
-        for (int32_t k = 0; k < static_cast<int32_t>(directions_.size()); ++k) {
+        for (int32_t k : *lineDirections_) {
           const LineDirection& d = directions_[k];
           if (directionGap(cell.degrees, d.degrees) > halfStep + kDirectionSlack) continue;
           float oLow = INFINITY, oHigh = -INFINITY, tLow = INFINITY, tHigh = -INFINITY;
@@ -389,12 +412,26 @@ bool FrameScanner::scanLinear(const Plane& plane, Region region, FrameScan& out)
         busyCells_ += barMap_.cell(0, c, r).density >= kBusyDensity;
     }
   }
-  planSegments(plane, region);
-  for (const Segment& segment : segments_) {
-    if (lineSamples_ <= 0) break;
-    if (decodeSegmentOutsideSymbols(plane, segment, out)) return true;
+  // The lower efforts' lines first, then the scan's own: more effort never
+  // reads less. Each set has the pass's budget.
+  const int64_t lineBudget = lineSamples_, ladderBudget = ladderSamples_, fineBudget = fineSamples_;
+  bool done = false;
+  for (size_t set = 0; set < lineSets_.size() && !done; ++set) {
+    useLineSet(set);
+    lineSamples_ = lineBudget;
+    ladderSamples_ = ladderBudget;
+    fineSamples_ = fineBudget;
+    planSegments(plane, region);
+    for (const Segment& segment : segments_) {
+      if (lineSamples_ <= 0) break;
+      if (decodeSegmentOutsideSymbols(plane, segment, out)) {
+        done = true;
+        break;
+      }
+    }
   }
-  return false;
+  useLineSet(lineSets_.size() - 1);
+  return done;
 }
 
 bool FrameScanner::fillRow(const Plane& plane, int32_t direction, float offset, const Samples& s,
@@ -701,7 +738,7 @@ void FrameScanner::extendAlongBars(const Plane& plane, int32_t direction, const 
       const float t0 = std::min(start, start + length) - reach;
       const float t1 = std::max(start, start + length) + reach;
       float found = 0;
-      if (probeAttempts(plane, direction, offset, attempt, read, start, t0, t1, &found)) {
+      if (probeAttempts(plane, direction, offset, attempt, read, start, t0, t1, true, &found)) {
         edge = offset;
         start = found;
         misses = 0;
@@ -784,7 +821,7 @@ bool FrameScanner::probeAgrees(const Plane& plane, int32_t direction, float offs
 
 bool FrameScanner::probeAttempts(const Plane& plane, int32_t direction, float offset,
                                  const Attempt& attempt, const LinearRead& read, float tStart,
-                                 float t0, float t1, float* foundStart) {
+                                 float t0, float t1, bool everyAttempt, float* foundStart) {
   // The attempt at hand first, then the read's own; a symbol of modules near a
   // pixel, or soft, shaded or curved, may show on another line only to another
   // of the luminance attempts.
@@ -798,7 +835,7 @@ bool FrameScanner::probeAttempts(const Plane& plane, int32_t direction, float of
     const bool repeated = std::any_of(attempts, attempts + k, [&](const Attempt& b) {
       return b.source == a.source && b.inverted == a.inverted;
     });
-    if (repeated || (k > 0 && !options_.rowBinarizer)) continue;
+    if (repeated || (k > 0 && !options_.rowBinarizer && !everyAttempt)) continue;
     if (probeAgrees(plane, direction, offset, a, read, tStart, t0, t1, foundStart)) return true;
   }
   return false;
@@ -853,7 +890,8 @@ int32_t FrameScanner::agreeingLines(const Plane& plane, int32_t direction, int32
   auto confirmed = [&] { return agreeing >= options_.confirmRows && highest - lowest >= needed; };
   auto probeAt = [&](float offset) {
     float found = 0;
-    if (!probeAttempts(plane, direction, offset, attempt, read, tStart, t0, t1, &found)) return;
+    if (!probeAttempts(plane, direction, offset, attempt, read, tStart, t0, t1, false, &found))
+      return;
     ++agreeing;
     lowest = std::min(lowest, offset);
     highest = std::max(highest, offset);
@@ -919,7 +957,7 @@ bool FrameScanner::alreadyReported(const Plane& plane, const Attempt& attempt,
     // attempts: the two reads may have come from different ones.
     float found = 0;
     if (!probeAttempts(plane, e.direction, (offset + edge) / 2, attempt, known, tHalfway, t0, t1,
-                       &found)) {
+                       true, &found)) {
       continue;
     }
     e.offset0 = std::min(e.offset0, offset);

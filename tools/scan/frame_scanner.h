@@ -96,10 +96,12 @@ class FrameScanner {
   // *foundStart is where its start guard lies on the line.
   bool probeAgrees(const Plane& plane, int32_t direction, float offset, const Attempt& attempt,
                    const LinearRead& read, float tStart, float t0, float t1, float* foundStart);
-  // The same with `attempt`, then (where luminance retries are on) the read's
-  // own attempt and the other luminance attempts.
+  // The same with `attempt`, then (where luminance retries are on, or
+  // `everyAttempt` asks, to tell where a symbol reaches rather than to read
+  // one) the read's own attempt and the other luminance attempts.
   bool probeAttempts(const Plane& plane, int32_t direction, float offset, const Attempt& attempt,
-                     const LinearRead& read, float tStart, float t0, float t1, float* foundStart);
+                     const LinearRead& read, float tStart, float t0, float t1, bool everyAttempt,
+                     float* foundStart);
   // The lines of the read's direction that give the same symbol, this one
   // included, and the offsets of the outermost of them.
   int32_t agreeingLines(const Plane& plane, int32_t direction, int32_t line, const Attempt& attempt,
@@ -119,8 +121,14 @@ class FrameScanner {
   // The stretch of a faint frame: the full range, or less where the noise would grow too large.
   static float stretchGain(int32_t range, float noise);
 
-  ScanOptions options_;
-  std::vector<LineDirection> directions_;
+  // Decodes the lines of line set `set` from now on.
+  void useLineSet(size_t set);
+
+  ScanOptions options_;            // its line spacing and attempts those of the line set in use
+  std::vector<LineSet> lineSets_;  // the lower efforts' (lowerEffortLines), then the scan's own
+  std::vector<LineDirection> directions_;                 // of every line set
+  std::vector<std::vector<int32_t>> setDirections_;       // per line set, its directions' indices
+  const std::vector<int32_t>* lineDirections_ = nullptr;  // those of the set in use
   Plane plane_{};
   std::vector<uint8_t> adjusted_;             // the stretched or smoothed frame
   std::vector<uint16_t> smoothScratch_;       // the smoothing's row sums

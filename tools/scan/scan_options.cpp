@@ -33,10 +33,12 @@ std::string scanOptionsHelp() {
          "  --dense-qr          look for finder patterns on every third row at once\n"
          "  --thorough          --directions " +
          n(thorough.directions) + ", --line-spacing " + n(thorough.lineSpacing) +
-         ", --dense-qr\n"
+         ", --dense-qr,\n"
+         "                      and the default effort's lines\n"
          "  --fast              --directions " +
          n(fast.directions) + ", --line-spacing " + n(fast.lineSpacing) +
          ", --no-row-binarizer, --no-inverted\n"
+         "                      (the default effort decodes these lines too)\n"
          "safeguards against misreads:\n"
          "  --confirm N         lines that must give the same symbol (default " +
          n(d.confirmRows) +
@@ -112,6 +114,24 @@ void setThoroughEffort(ScanOptions& options) {
   options.directions = 18;
   options.lineSpacing = 3;
   options.denseQr = true;
+}
+
+std::vector<LineSet> lowerEffortLines(const ScanOptions& options) {
+  ScanOptions fast, standard, thorough;
+  setFastEffort(fast);
+  setThoroughEffort(thorough);
+  auto same = [&](const ScanOptions& preset) {
+    return preset.directions == options.directions && preset.lineSpacing == options.lineSpacing;
+  };
+  auto lines = [&](const ScanOptions& preset) {
+    return LineSet{preset.directions, preset.lineSpacing,
+                   preset.rowBinarizer && options.rowBinarizer, preset.sharpen && options.sharpen,
+                   preset.inverted && options.inverted};
+  };
+  if (options.everyLine) return {};
+  if (same(thorough)) return {lines(fast), lines(standard)};
+  if (same(standard)) return {lines(fast)};
+  return {};
 }
 
 OptionParse parseScanOption(int argc, char** argv, int& i, ScanOptions& options,

@@ -4,6 +4,7 @@
 // set them, shared by kelbar-scan, the corpus check and the yardstick.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "oned/upc_ean_reader.h"
 #include "tools/scan/qr_geometry.h"
@@ -36,6 +37,20 @@ struct ScanOptions {
   int32_t stretchBelow = 64;  // dynamic range under which a stretched copy is scanned; 0 = never
   int32_t denoiseAbove = 4;  // noise (grey levels) from which a smoothed copy is scanned; 0 = never
 };
+
+// The lines a scan decodes across bars, and the attempts on them.
+struct LineSet {
+  int32_t directions = 12;
+  int32_t lineSpacing = 5;
+  bool rowBinarizer = true, sharpen = true, inverted = true;
+};
+
+// The line sets of the effort presets below the one whose directions and line
+// spacing the options have (none for others, or for every line), each attempt
+// on only where the options have it on too. A scan decodes them too, first:
+// what --fast reads the default reads, and what the default reads --thorough
+// reads, on lines that meet the pixels as the lower effort's do.
+std::vector<LineSet> lowerEffortLines(const ScanOptions& options);
 
 // The help text of the scan options, with the defaults of ScanOptions.
 std::string scanOptionsHelp();

@@ -183,27 +183,17 @@ void reportReads(benchmark::State& state, int32_t reads, size_t frames) {
   state.counters["frames"] = static_cast<double>(frames);
 }
 
-std::vector<tools::GreyImage> greyImages(const std::vector<LabelledFrame>& frames) {
-  std::vector<tools::GreyImage> images(frames.size());
-  for (size_t i = 0; i < frames.size(); ++i) {
-    images[i].width = frames[i].frame.width;
-    images[i].height = frames[i].frame.height;
-    images[i].pixels = frames[i].frame.pixels;
-  }
-  return images;
-}
-
 void scanWithPath(benchmark::State& state, FrameSize size, LinearFrames which, bool whole) {
   const std::vector<LabelledFrame> frames = framesFor(size, which);
-  const std::vector<tools::GreyImage> images = greyImages(frames);
-  tools::FrameScanner scanner(whole ? wholeLinearPathOptions() : linearPathOptions());
+  scan::Scanner scanner(whole ? wholeLinearPathOptions() : linearPathOptions());
   int32_t reads = 0;
   int64_t lines = 0;
   for (auto _ : state) {
     reads = 0;
     lines = 0;
     for (size_t i = 0; i < frames.size(); ++i) {
-      const tools::FrameScan scan = scanner.scan(images[i]);
+      const Frame& f = frames[i].frame;
+      const scan::FrameScan scan = scanner.scan({f.pixels.data(), f.width, f.height, f.width});
       reads += !scan.symbols.empty() && scan.symbols[0].digits == frames[i].digits ? 1 : 0;
       lines += static_cast<int64_t>(scan.lines.size());
     }

@@ -5,8 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "tools/scan/frame_scanner.h"
-#include "tools/scan/grey_image.h"
+#include "scan/scanner.h"
+#include "tools/picture/frame_view.h"
+#include "tools/picture/grey_image.h"
 
 namespace {
 
@@ -58,7 +59,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       frame.pixels.size() != static_cast<size_t>(frame.width) * frame.height) {
     __builtin_trap();
   }
-  FrameScanner scanner{ScanOptions()};
-  scanner.scan(frame);
+  kelbar::scan::Scanner().scan(frameView(frame));
   return 0;
 }

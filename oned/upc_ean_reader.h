@@ -34,7 +34,8 @@ constexpr int32_t symbolDigitCount(int32_t format) {
 // One pass of the decoder: finds the leftmost start guard in row[0 .. rowEnd - 1],
 // with a white quiet zone before it, behind which a wanted format decodes
 // (EAN-13 or UPC-A, then EAN-8, then UPC-E) and writes the RowDecodeResult into
-// output[0 .. 15]; output is written only on success.
+// output[0 .. 15]; output is written only on success. decodeRow is this pass
+// over the row and, with tryReverse, over the row mirrored.
 bool scanRowForSymbol(const uint8_t* row, int32_t rowEnd, int32_t formats, int32_t* output);
 
 // The same pass pixel by pixel: the definition scanRowForSymbol is held to.

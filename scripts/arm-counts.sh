@@ -26,7 +26,7 @@
 # toolchains) and the plugin; later runs rebuild what changed and take seconds.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/install-deps.sh"
+"$root/scripts/install-deps.sh" bench
 
 tree=$root
 abis=()
@@ -72,7 +72,8 @@ for abi in "${abis[@]}"; do
     { cat "$dir.build.log"; exit 1; }
   options="out=$dir/counts.txt"
   [ $profile = 0 ] || options="$options,profile=$dir/profile.txt"
-  "$qemu" -L "/usr/$toolchain" -plugin "$plugin,$options" \
+  # The toolchain's libraries by path, as the tests run (cmake/$toolchain.cmake says why).
+  "$qemu" -L "/usr/$toolchain" -E "LD_LIBRARY_PATH=/usr/$toolchain/lib" -plugin "$plugin,$options" \
     "$dir/kelbar-count" "$filter" >"$dir/calls.txt" &
   args+=(abi="$shown" kind=counts "$dir/counts.txt" kind=calls "$dir/calls.txt")
 done

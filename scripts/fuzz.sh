@@ -10,7 +10,7 @@
 #                 scanner's picture loading plus its scan)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/install-deps.sh"
+"$root/scripts/install-deps.sh" test
 
 seconds=${1:-60}
 [ $# -gt 0 ] && shift

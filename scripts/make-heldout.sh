@@ -11,11 +11,20 @@
 # same projective maps, then runs kelbar-yardstick on the set.
 # Not for tuning: its figures go to whoever judges the scanner, not to its tuning.
 #   scripts/make-heldout.sh OUTDIR [BUILD_DIR]     (HELDOUT_SEED=N draws another set)
+# BUILD_DIR (default build/yardstick, which scripts/yardstick.sh builds) must hold
+# kelbar-yardstick; FRAMES_ONLY=1 renders the frames and labels without it.
 set -euo pipefail
 
 out=${1:?usage: make-heldout.sh OUTDIR [BUILD_DIR]}
-build=${2:-build}
+build=${2:-build/yardstick}
 seed=${HELDOUT_SEED:-46337}
+yardstick="$build/tools/kelbar-yardstick"
+# Checked before the frames are rendered, which takes minutes.
+if [ "${FRAMES_ONLY:-0}" != 1 ] && [ ! -x "$yardstick" ]; then
+  echo "make-heldout.sh: $yardstick not built: build it (bash scripts/yardstick.sh builds" \
+    "build/yardstick), name another BUILD_DIR, or set FRAMES_ONLY=1" >&2
+  exit 1
+fi
 for tool in zint qrencode convert awk; do
   command -v "$tool" > /dev/null ||
     { echo "make-heldout.sh: $tool not found (scripts/install-deps.sh installs it)" >&2; exit 1; }
@@ -409,10 +418,9 @@ echo "make-heldout.sh: rendering $(wc -l < "$plan") frames into $out"
 # shellcheck disable=SC2016  # the inner shell expands them
 seq "$(wc -l < "$plan")" | xargs -P "$jobs" -I{} bash -c 'render_frame "$1" "$2" "$3" "$4"' _ {} "$out/work" "$out" "$plan"
 
-yardstick="$build/tools/kelbar-yardstick"
-if [ -x "$yardstick" ]; then
+if [ "${FRAMES_ONLY:-0}" = 1 ]; then
+  echo "make-heldout.sh: frames and labels only (FRAMES_ONLY=1)"
+else
   "$yardstick" "$out" --repeat 3 --zbarimg --no-safeguards > "$out/yardstick.md"
   echo "make-heldout.sh: measured, see $out/yardstick.md"
-else
-  echo "make-heldout.sh: $yardstick not built (libzbar-dev missing?): frames and labels only" >&2
 fi

@@ -3,17 +3,18 @@
 # entry-layer, golden, allocation, thread, JVM, shared-object, stack and end-to-end
 # tests), under AddressSanitizer and UndefinedBehaviorSanitizer, under
 # ThreadSanitizer, the fuzz targets for a bounded number of executions each,
-# cross-compiled for aarch64 and armhf under qemu-user and for 32-bit x86, the host
+# cross-compiled for aarch64 and armhf under qemu-user (and an app's project that links
+# the scanner's engine, for aarch64) and for 32-bit x86, the host
 # tests once more with every kernel in its scalar form (KELBAR_DISABLE_SIMD), and
 # the golden test on armhf built without NEON.
-# Usage: scripts/test.sh [format|host|sanitize|tsan|fuzz|aarch64|armhf|i386|nosimd|scalar ...]
-#        (default: all)
+# Usage: [JOBS=n] scripts/test.sh [format|host|sanitize|tsan|fuzz|aarch64|armhf|i386|nosimd|
+#                                 scalar ...]   (default: all; JOBS: build and test jobs, nproc)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
-"$root/scripts/install-deps.sh"
+"$root/scripts/install-deps.sh" test
 
-jobs=$(nproc)
+jobs=${JOBS:-$(nproc)}
 configs=("$@")
 [ ${#configs[@]} -gt 0 ] ||
   configs=(format host sanitize tsan fuzz aarch64 armhf i386 nosimd scalar)
@@ -63,6 +64,25 @@ run_cross() {
     -DKELBAR_STACK_USAGE=ON
 }
 
+# run_consumer NAME TRIPLE: an app's project (examples/consumer/) that adds this tree
+# with add_subdirectory and links kelbar_scan, cross-built with TRIPLE's toolchain, its
+# test run under qemu-user: the app scans a sample's luminance through the public header.
+run_consumer() {
+  local dir="$root/build/test-$1-consumer"
+  echo "=== $1: consumer project, configure and build"
+  rm -rf "$dir"
+  mkdir -p "$dir/src"
+  cp "$root/examples/consumer/CMakeLists.txt" "$root/examples/scan_frame.cpp" "$dir/src/"
+  ln -s "$root" "$dir/src/kelbar"
+  convert "$root/samples/ean13.png" -colorspace Gray -depth 8 "$dir/src/ean13.pgm"
+  cmake -S "$dir/src" -B "$dir/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/$2.cmake" >"$dir.configure.log" 2>&1 ||
+    { cat "$dir.configure.log"; return 1; }
+  cmake --build "$dir/build" -j "$jobs" --target app
+  echo "=== $1: consumer project, tests"
+  (cd "$dir/build" && ctest --output-on-failure)
+}
+
 mkdir -p "$root/build"
 for config in "${configs[@]}"; do
   case "$config" in
@@ -77,7 +97,10 @@ for config in "${configs[@]}"; do
       CC=clang CXX=clang++ run_config fuzz --only fuzzers '^fuzz_' -DKELBAR_FUZZ=ON \
         -DKELBAR_BUILD_TOOLS=ON
       ;;
-    aarch64) run_cross aarch64 aarch64-linux-gnu ;;
+    aarch64)
+      run_cross aarch64 aarch64-linux-gnu
+      run_consumer aarch64 aarch64-linux-gnu
+      ;;
     armhf) run_cross armhf arm-linux-gnueabihf ;;
     i386)
       if i386_available; then

@@ -3,6 +3,8 @@
 // Built for aarch64 and armhf and run under qemu-user by scripts/arm-counts.sh,
 // which pairs the lines printed here with the plugin's counts.
 //   kelbar-count [REGEX]   only the names REGEX finds something in, e.g. 1280x720
+//   kelbar-count --frames NAME=PGM...   the frame scanner's whole scan of each frame
+//                                       (frame_scans.h), for scripts/arm-scan-counts.sh
 #include <algorithm>
 #include <cstring>
 #include <map>
@@ -20,10 +22,10 @@
 #include "oned/upc_ean_reader.h"
 #include "qrcode/finder_pattern_finder.h"
 #include "rows.h"
+#include "scanner_reader.h"
 #ifdef KELBAR_COUNT_SCANNED_RUNS
 #include "scanned_runs.h"
 #endif
-#include "tools/scan/frame_scanner.h"
 
 namespace kelbar {
 namespace bench {
@@ -142,12 +144,18 @@ void countFrameKernels(CountedCalls& counts, Frames& frames, FrameSize size) {
     const std::string name = p.path + std::string(contentName(p.content)) + at;
     if (!counts.wanted(name)) continue;
     const Frame& frame = frames.frame(p.content, size);
+#ifdef KELBAR_BENCH_SCAN_ENGINE
+    const scan::Frame view{frame.pixels.data(), frame.width, frame.height, frame.width};
+    scan::Scanner scanner(p.whole ? wholeLinearPathOptions() : linearPathOptions());
+    counts.count(name, Variant::kFast, [&] { scanner.scan(view); });
+#else
     tools::GreyImage image;
     image.width = frame.width;
     image.height = frame.height;
     image.pixels = frame.pixels;
     tools::FrameScanner scanner(p.whole ? wholeLinearPathOptions() : linearPathOptions());
     counts.count(name, Variant::kFast, [&] { scanner.scan(image); });
+#endif
   }
 }
 
@@ -187,6 +195,9 @@ void registerGoals(CountedCalls& counts) {
 
 int main(int argc, char** argv) {
   using namespace kelbar::bench;
+  if (argc > 1 && std::strcmp(argv[1], "--frames") == 0) {
+    return countFrameScans(argc - 2, argv + 2, *makeScannerReader());
+  }
   CountedCalls counts(argc > 1 ? argv[1] : "");
   // What the markers and a call add, subtracted from every count.
   counts.count("emptyCall", Variant::kFast, [] { emptyCall(); });

@@ -102,6 +102,38 @@ TEST(RowDecodingExactness, DecodeRowMatchesPixelDecoder) {
   EXPECT_GT(found, 600);
 }
 
+// One pass of the decoder, fast form against its pixel definition, on the
+// random rows scanned up to a random end: the same result and output, nothing
+// written on a miss, and nothing read at or past the end (a copy cut there, of
+// the exact length, scans the same, and ASan sees any read beyond it).
+TEST(RowDecodingExactness, ScanRowForSymbolMatchesPixelScan) {
+  int32_t found = 0;
+  for (uint32_t seed = 1; seed <= 6000; ++seed) {
+    std::mt19937 random(seed);
+    const std::vector<uint8_t> original = randomRow(random);
+    const int32_t formats = below(random, 16);
+    const int32_t width = static_cast<int32_t>(original.size());
+    const int32_t rowEnd = random() & 1 ? width : below(random, width + 1);
+    const std::vector<uint8_t> cut(original.begin(), original.begin() + rowEnd);
+    std::vector<int32_t> fast(kRowDecodeResultSize, kSentinel);
+    std::vector<int32_t> scalar(kRowDecodeResultSize, kSentinel);
+    std::vector<int32_t> fastCut(kRowDecodeResultSize, kSentinel);
+    const bool scalarFound =
+        scanRowForSymbolScalar(original.data(), rowEnd, formats, scalar.data());
+    ASSERT_EQ(scanRowForSymbol(original.data(), rowEnd, formats, fast.data()), scalarFound)
+        << "seed " << seed;
+    ASSERT_EQ(fast, scalar) << "seed " << seed;
+    ASSERT_EQ(scanRowForSymbol(cut.data(), rowEnd, formats, fastCut.data()), scalarFound)
+        << "seed " << seed;
+    ASSERT_EQ(fastCut, scalar) << "seed " << seed;
+    if (!scalarFound) {
+      ASSERT_EQ(scalar, std::vector<int32_t>(kRowDecodeResultSize, kSentinel)) << "seed " << seed;
+    }
+    found += scalarFound ? 1 : 0;
+  }
+  EXPECT_GT(found, 200);
+}
+
 // decodeRow and decodeRowScalar on one row: result, output and the row left
 // behind alike.
 void expectSameDecode(const std::vector<uint8_t>& original, int32_t formats, bool tryReverse,

@@ -5,197 +5,14 @@
 #include <cmath>
 #include <vector>
 
+#include "scan/scanner.h"
+#include "tools/corpus/glyphs.h"
+#include "tools/corpus/page_canvas.h"
 #include "tools/corpus/random_draws.h"
 #include "tools/corpus/scene.h"
 
 namespace kelbar::tools {
 namespace {
-
-constexpr float kPi = 3.14159265f;
-
-// A sheet turned and placed in the frame: page point (u, v) is frame point
-// (cx + u cos - v sin, cy + u sin + v cos).
-struct Page {
-  float cos = 1, sin = 0, cx = 0, cy = 0;
-  void toFrame(float u, float v, float* x, float* y) const {
-    *x = cx + u * cos - v * sin;
-    *y = cy + u * sin + v * cos;
-  }
-  void toPage(float x, float y, float* u, float* v) const {
-    x -= cx;
-    y -= cy;
-    *u = x * cos + y * sin;
-    *v = -x * sin + y * cos;
-  }
-};
-
-Page turnedPage(float degrees, float cx, float cy) {
-  return {std::cos(degrees * kPi / 180), std::sin(degrees * kPi / 180), cx, cy};
-}
-
-// A page over the whole frame, nearly level or (now and then) at any angle.
-Page framePage(const GreyImage& image, std::mt19937& r) {
-  const float degrees = chance(r, 0.7f) ? uniform(r, -4, 4) : uniform(r, -180, 180);
-  return turnedPage(degrees, image.width / 2.0f, image.height / 2.0f);
-}
-
-// Half the frame's diagonal: a page of that half-size around the centre covers it.
-float halfDiagonal(const GreyImage& image) {
-  return std::hypot(static_cast<float>(image.width), static_cast<float>(image.height)) / 2;
-}
-
-// Anti-aliased strokes and rectangles, blended into a grey frame.
-class Canvas {
- public:
-  explicit Canvas(GreyImage& image) : image_(image) {}
-
-  // A straight stroke with round ends, `thickness` pixels wide.
-  void stroke(float x0, float y0, float x1, float y1, float thickness, float ink) {
-    const float reach = thickness / 2 + 1;
-    const int32_t xa = std::max(0, static_cast<int32_t>(std::floor(std::min(x0, x1) - reach)));
-    const int32_t xb = std::min(image_.width - 1, static_cast<int32_t>(std::max(x0, x1) + reach));
-    const int32_t ya = std::max(0, static_cast<int32_t>(std::floor(std::min(y0, y1) - reach)));
-    const int32_t yb = std::min(image_.height - 1, static_cast<int32_t>(std::max(y0, y1) + reach));
-    const float ex = x1 - x0, ey = y1 - y0, length2 = ex * ex + ey * ey;
-    for (int32_t y = ya; y <= yb; ++y) {
-      for (int32_t x = xa; x <= xb; ++x) {
-        const float px = x + 0.5f - x0, py = y + 0.5f - y0;
-        const float t = length2 > 0 ? std::clamp((px * ex + py * ey) / length2, 0.0f, 1.0f) : 0;
-        const float dx = px - t * ex, dy = py - t * ey;
-        const float d = std::sqrt(dx * dx + dy * dy);
-        blend(x, y, std::min(thickness, std::clamp(thickness / 2 + 0.5f - d, 0.0f, 1.0f)), ink);
-      }
-    }
-  }
-
-  // The page rectangle [u0, u1] x [v0, v1], at `opacity`.
-  void fill(const Page& page, float u0, float v0, float u1, float v1, float ink,
-            float opacity = 1) {
-    float xs[4], ys[4];
-    page.toFrame(u0, v0, &xs[0], &ys[0]);
-    page.toFrame(u1, v0, &xs[1], &ys[1]);
-    page.toFrame(u1, v1, &xs[2], &ys[2]);
-    page.toFrame(u0, v1, &xs[3], &ys[3]);
-    const int32_t xa = std::max(0, static_cast<int32_t>(std::floor(*std::min_element(xs, xs + 4))));
-    const int32_t xb =
-        std::min(image_.width - 1, static_cast<int32_t>(*std::max_element(xs, xs + 4)));
-    const int32_t ya = std::max(0, static_cast<int32_t>(std::floor(*std::min_element(ys, ys + 4))));
-    const int32_t yb =
-        std::min(image_.height - 1, static_cast<int32_t>(*std::max_element(ys, ys + 4)));
-    for (int32_t y = ya; y <= yb; ++y) {
-      for (int32_t x = xa; x <= xb; ++x) {
-        float u = 0, v = 0;
-        page.toPage(x + 0.5f, y + 0.5f, &u, &v);
-        // Coverage from the distance to the nearest side, clipped to the rectangle's size.
-        const float across = std::min({u - u0, u1 - u, v - v0, v1 - v}) + 0.5f;
-        const float cover =
-            std::clamp(across, 0.0f, 1.0f) * std::min(1.0f, u1 - u0) * std::min(1.0f, v1 - v0);
-        if (cover > 0) blend(x, y, cover * opacity, ink);
-      }
-    }
-  }
-
-  bool near(float x, float y, float margin) const {
-    return x > -margin && y > -margin && x < image_.width + margin && y < image_.height + margin;
-  }
-
- private:
-  void blend(int32_t x, int32_t y, float cover, float ink) {
-    if (cover <= 0) return;
-    uint8_t& p = image_.pixels[static_cast<size_t>(y) * image_.width + x];
-    p = clampGrey(p + (ink - p) * cover);
-  }
-
-  GreyImage& image_;
-};
-
-// Glyphs as strokes between the nine points of a 3 x 3 grid (0, 0.5, 1 across and down).
-constexpr uint8_t kSegments[16][2] = {
-    {0, 1}, {1, 2}, {6, 7}, {7, 8},  // top and bottom halves
-    {0, 3}, {3, 6}, {2, 5}, {5, 8},  // left and right halves
-    {3, 4}, {4, 5}, {1, 4}, {4, 7},  // the middle cross
-    {0, 4}, {2, 4}, {6, 4}, {8, 4},  // diagonals
-};
-// Seven-segment digits 0 to 9, bit k for segment k of a b c d e f g.
-constexpr uint8_t kSevenSegment[10] = {0x3f, 0x06, 0x5b, 0x4f, 0x66, 0x6d, 0x7d, 0x07, 0x7f, 0x6f};
-
-using Glyph = std::vector<std::array<float, 4>>;  // strokes x0 y0 x1 y1 in the unit box
-
-std::array<float, 2> gridPoint(int32_t k) { return {0.5f * (k % 3), 0.5f * (k / 3)}; }
-
-// The letters of one frame's text: random strokes, so that words repeat their letters.
-std::vector<Glyph> makeLetters(std::mt19937& r) {
-  std::vector<Glyph> letters(36);
-  for (Glyph& g : letters) {
-    const int32_t strokes = uniformInt(r, 2, 5);
-    for (int32_t s = 0; s < strokes; ++s) {
-      const uint8_t* seg = kSegments[uniformInt(r, 0, 15)];
-      const auto a = gridPoint(seg[0]), b = gridPoint(seg[1]);
-      g.push_back({a[0], a[1], b[0], b[1]});
-    }
-  }
-  return letters;
-}
-
-Glyph digitGlyph(int32_t digit) {
-  // Segment bits: a = 0, b = 1, c = 2, d = 3, e = 4, f = 5, g = 6; as grid strokes:
-  static constexpr uint8_t kStroke[7][2] = {{0, 2}, {2, 5}, {5, 8}, {6, 8}, {3, 6}, {0, 3}, {3, 5}};
-  Glyph g;
-  for (int32_t bit = 0; bit < 7; ++bit) {
-    if ((kSevenSegment[digit] >> bit) & 1) {
-      const auto a = gridPoint(kStroke[bit][0]), b = gridPoint(kStroke[bit][1]);
-      g.push_back({a[0], a[1], b[0], b[1]});
-    }
-  }
-  return g;
-}
-
-struct TextStyle {
-  float height, width, thickness, gap, ink;
-};
-
-TextStyle randomStyle(std::mt19937& r, float height, float ink) {
-  return {height, height * uniform(r, 0.5f, 0.75f),
-          std::max(0.6f, height * uniform(r, 0.09f, 0.17f)), height * uniform(r, 0.15f, 0.35f),
-          ink};
-}
-
-// Draws a glyph with its top left at page point (u, v); false when it lies off the frame.
-void drawGlyph(Canvas& canvas, const Page& page, const Glyph& g, float u, float v,
-               const TextStyle& s) {
-  float x = 0, y = 0;
-  page.toFrame(u, v, &x, &y);
-  if (!canvas.near(x, y, 2 * s.height)) return;
-  for (const auto& k : g) {
-    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    page.toFrame(u + k[0] * s.width, v + k[1] * s.height, &x0, &y0);
-    page.toFrame(u + k[2] * s.width, v + k[3] * s.height, &x1, &y1);
-    canvas.stroke(x0, y0, x1, y1, s.thickness, s.ink);
-  }
-}
-
-// Ragged lines of words between page columns u0 and u1, from row v0 down to v1.
-void drawParagraphs(Canvas& canvas, const Page& page, std::mt19937& r, const TextStyle& base,
-                    const std::vector<Glyph>& letters, float u0, float v0, float u1, float v1) {
-  const float spacing = base.height * uniform(r, 1.3f, 1.9f);
-  for (float v = v0; v + base.height < v1; v += spacing) {
-    if (chance(r, 0.08f)) continue;  // a paragraph break
-    TextStyle s = base;
-    if (chance(r, 0.1f)) s.thickness *= 1.6f;  // a bold line
-    const float end = u1 - (chance(r, 0.3f) ? uniform(r, 0, 0.5f) * (u1 - u0) : 0);
-    const bool numbers = chance(r, 0.15f);
-    for (float u = u0 + (chance(r, 0.2f) ? 2 * s.height : 0); u < end;) {
-      const int32_t length = uniformInt(r, 1, numbers ? 6 : 10);
-      for (int32_t k = 0; k < length && u < end; ++k) {
-        const Glyph& g = numbers ? digitGlyph(uniformInt(r, 0, 9))
-                                 : letters[static_cast<size_t>(uniformInt(r, 0, 35))];
-        drawGlyph(canvas, page, g, u, v, s);
-        u += s.width + s.gap;
-      }
-      u += s.height * uniform(r, 0.5f, 0.9f);
-    }
-  }
-}
 
 void fillGrey(GreyImage& image, int32_t width, int32_t height, uint8_t grey) {
   image.width = width;
@@ -279,7 +96,7 @@ void drawStripes(GreyImage& image, float period, std::mt19937& r) {
     bool square;
   };
   auto grating = [&](float p) {
-    const float angle = uniform(r, 0, kPi);
+    const float angle = uniform(r, 0, scan::kPi<float>);
     return Grating{std::cos(angle),
                    std::sin(angle),
                    p,
@@ -294,7 +111,7 @@ void drawStripes(GreyImage& image, float period, std::mt19937& r) {
     const float p = g.period * (1 + g.chirp * along);
     const float phase = along / p + g.phase;
     const float f = phase - std::floor(phase);
-    if (!g.square) return 0.5f + 0.5f * std::cos(2 * kPi * f);
+    if (!g.square) return 0.5f + 0.5f * std::cos(2 * scan::kPi<float> * f);
     // Distance in pixels to the nearest edge, for anti-aliasing.
     const float toEdge = std::min({f, std::fabs(f - g.duty), 1 - f}) * p;
     return std::clamp(0.5f + (f < g.duty ? toEdge : -toEdge), 0.0f, 1.0f);

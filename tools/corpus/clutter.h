@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <random>
 
-#include "tools/scan/grey_image.h"
+#include "tools/picture/grey_image.h"
 
 namespace kelbar::tools {
 

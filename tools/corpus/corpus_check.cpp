@@ -14,13 +14,15 @@
 #include <string>
 #include <vector>
 
+#include "tools/cli/scan_options.h"
 #include "tools/corpus/labels.h"
-#include "tools/scan/frame_scanner.h"
-#include "tools/scan/scan_options.h"
+#include "tools/picture/frame_view.h"
 
 namespace {
 
 using namespace kelbar::tools;
+using kelbar::scan::Scanner;
+using kelbar::scan::ScanOptions;
 
 // The least share of its symbols each class must read. A class not listed
 // promises no reads, only no misread.
@@ -76,11 +78,11 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  FrameScanner scanner(options);
+  Scanner scanner(options);
   ScanOptions fastOptions = options, thoroughOptions = options;
   setFastEffort(fastOptions);
   setThoroughEffort(thoroughOptions);
-  FrameScanner fast(fastOptions), thorough(thoroughOptions);
+  Scanner fast(fastOptions), thorough(thoroughOptions);
   std::map<std::string, ClassCount> counts;
   std::vector<std::string> failures;
   for (const FrameLabel& label : frames) {
@@ -89,10 +91,10 @@ int main(int argc, char** argv) {
       failures.push_back(label.file + ": cannot read: " + error);
       continue;
     }
-    const FrameVerdict verdict = judgeScan(label, scanner.scan(frame));
+    const FrameVerdict verdict = judgeScan(label, scanner.scan(frameView(frame)));
     if (efforts) {
-      const FrameVerdict lower = judgeScan(label, fast.scan(frame));
-      const FrameVerdict higher = judgeScan(label, thorough.scan(frame));
+      const FrameVerdict lower = judgeScan(label, fast.scan(frameView(frame)));
+      const FrameVerdict higher = judgeScan(label, thorough.scan(frameView(frame)));
       for (size_t k = 0; k < label.symbols.size(); ++k) {
         if (label.symbols[k].qr) continue;
         const char* lost =

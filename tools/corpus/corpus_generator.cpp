@@ -20,7 +20,7 @@
 #include "tools/corpus/corpus_plan.h"
 #include "tools/corpus/labels.h"
 #include "tools/corpus/scene.h"
-#include "tools/scan/grey_image.h"
+#include "tools/picture/grey_image.h"
 
 namespace {
 

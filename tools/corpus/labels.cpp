@@ -11,6 +11,8 @@
 #include "tools/corpus/check_digit.h"
 
 namespace kelbar::tools {
+
+using namespace scan;
 namespace {
 
 struct FormatWord {

@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/scan/frame_scanner.h"
+#include "scan/scanner.h"
 
 namespace kelbar::tools {
 
@@ -84,7 +84,7 @@ std::string normalizedDigits(int32_t format, const std::string& digits);
 // module, a misread when a reported centre lies more than three modules from
 // every true centre of every QR symbol in the frame (three centres taken from
 // two symbols are no symbol either), imprecise in between.
-FrameVerdict judgeScan(const FrameLabel& frame, const FrameScan& scan);
+FrameVerdict judgeScan(const FrameLabel& frame, const scan::FrameScan& scan);
 
 // Decoded symbols against the frame: a read when type and content match a
 // labelled symbol, a misread otherwise (also a symbology we do not label).

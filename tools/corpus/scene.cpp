@@ -1,4 +1,5 @@
 #include "tools/corpus/scene.h"
+#include "scan/scanner.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,7 +11,6 @@ constexpr int32_t kSamples = 4;            // per pixel and axis
 constexpr float kLinearQuietModules = 12;  // label margin left and right of a 1D symbol
 constexpr float kLinearMarginModules = 4;  // above and below the bars
 constexpr float kQrQuietModules = 4;
-constexpr float kPi = 3.14159265f;
 
 // Symbol modules to frame pixels and back: centre on the label, scale, mirror,
 // turn, tilt (a projective squeeze along x), place in the region.
@@ -21,8 +21,8 @@ class Projection {
       : camera_(c),
         cu_((labelU0 + labelU1) / 2),
         cv_((labelV0 + labelV1) / 2),
-        cos_(std::cos(c.turnDegrees * kPi / 180)),
-        sin_(std::sin(c.turnDegrees * kPi / 180)) {
+        cos_(std::cos(c.turnDegrees * scan::kPi<float> / 180)),
+        sin_(std::sin(c.turnDegrees * scan::kPi<float> / 180)) {
     scale_ = c.modulePixels;
     const float us[4] = {labelU0, labelU1, labelU1, labelU0};
     const float vs[4] = {labelV0, labelV0, labelV1, labelV1};

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/scan/grey_image.h"
+#include "tools/picture/grey_image.h"
 
 namespace kelbar::tools {
 

@@ -8,7 +8,7 @@
 
 #include <stb/stb_easy_font.h>
 
-#include "tools/scan/grey_image.h"
+#include "tools/picture/grey_image.h"
 
 namespace kelbar::tools {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "tools/corpus/labels.h"
-#include "tools/scan/grey_image.h"
+#include "tools/picture/grey_image.h"
 
 namespace zbar {
 struct zbar_image_scanner_s;

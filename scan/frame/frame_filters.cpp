@@ -1,0 +1,140 @@
+#include "scan/frame/frame_filters.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace kelbar::scan {
+namespace {
+
+// The range and the noise are measured on a sample of the frame.
+constexpr int32_t kRangeStep = 4;
+constexpr int32_t kNoiseRowStep = 16;
+constexpr int32_t kNoiseColumnStep = 2;
+// Magnitudes of the noise kernel, up to 16 x 255, in buckets of 2.
+constexpr int32_t kNoiseBucketShift = 1;
+constexpr int32_t kNoiseBuckets = 2048;
+// Gains under this keep the stretch's fixed-point products inside 31 bits
+// (255 x 64 x 65536, and the offset of at most 128 + 64 x 255 in the same units).
+constexpr float kFixedGainLimit = 64;
+
+}  // namespace
+
+int32_t dynamicRange(const uint8_t* pixels, int32_t width, int32_t height, int32_t* low,
+                     int32_t* high) {
+  // Every fourth pixel of every fourth row: the percentiles of a frame do not
+  // need all of it.
+  std::array<int64_t, 256> histogram{};
+  int64_t samples = 0;
+  for (int32_t y = 0; y < height; y += kRangeStep) {
+    const uint8_t* row = pixels + static_cast<size_t>(y) * width;
+    for (int32_t x = 0; x < width; x += kRangeStep) ++histogram[row[x]];
+    samples += (width + kRangeStep - 1) / kRangeStep;
+  }
+  // A percentile on each side, so that a few stray pixels do not count as range.
+  const int64_t tail = samples / 100;
+  int32_t lo = 0;
+  int64_t below = histogram[0];
+  while (lo < 255 && below <= tail) below += histogram[++lo];
+  int32_t hi = 255;
+  int64_t above = histogram[255];
+  while (hi > 0 && above <= tail) above += histogram[--hi];
+  if (hi < lo) hi = lo;
+  if (low != nullptr) *low = lo;
+  if (high != nullptr) *high = hi;
+  return hi - lo;
+}
+
+float noiseLevel(const uint8_t* pixels, int32_t width, int32_t height) {
+  const int32_t w = width;
+  const int32_t h = height;
+  if (w < 3 || h < 3) return 0;
+  // The kernel 1 -2 1 / -2 4 -2 / 1 -2 1 cancels flat areas and straight ramps;
+  // on Gaussian noise of sigma its magnitude is half-normal of scale 6 sigma.
+  // Print, texture and corners give large values in places, noise everywhere:
+  // the lowest quarter of the magnitudes (0.3186 of that scale at the quarter)
+  // measures the noise and not the picture. Every other pixel of every
+  // sixteenth row is enough.
+  std::array<int32_t, kNoiseBuckets> histogram{};
+  int64_t count = 0;
+  for (int32_t y = 1; y + 1 < h; y += kNoiseRowStep) {
+    const uint8_t* up = pixels + static_cast<size_t>(y - 1) * w;
+    const uint8_t* mid = up + w;
+    const uint8_t* down = mid + w;
+    for (int32_t x = 1; x + 1 < w; x += kNoiseColumnStep) {
+      const int32_t v = up[x - 1] - 2 * up[x] + up[x + 1] - 2 * mid[x - 1] + 4 * mid[x] -
+                        2 * mid[x + 1] + down[x - 1] - 2 * down[x] + down[x + 1];
+      ++histogram[std::min(kNoiseBuckets - 1, (v < 0 ? -v : v) >> kNoiseBucketShift)];
+      ++count;
+    }
+  }
+  if (count == 0) return 0;
+  int64_t seen = 0;
+  int32_t bucket = 0;
+  while (bucket + 1 < kNoiseBuckets && (seen += histogram[bucket]) < count / 4) ++bucket;
+  // The quarter lies within the bucket: its middle.
+  const float quarter = (static_cast<float>(bucket) + 0.5f) * (1 << kNoiseBucketShift);
+  return quarter / (6.0f * 0.3186f);
+}
+
+void stretchContrast(const uint8_t* source, size_t count, std::vector<uint8_t>& pixels, int32_t low,
+                     int32_t high, float gain) {
+  const float centre = 0.5f * static_cast<float>(low + high);
+  std::array<uint8_t, 256> map{};
+  for (int32_t v = 0; v < 256; ++v) {
+    const float mapped = 128 + gain * (static_cast<float>(v) - centre);
+    map[v] = static_cast<uint8_t>(std::clamp(std::lround(mapped), 0L, 255L));
+  }
+  pixels.resize(count);
+  // Through plain pointers: stores through the vector's bytes could otherwise
+  // change its own pointers, which the loop would then load again per pixel.
+  const uint8_t* in = source;
+  uint8_t* out = pixels.data();
+  // The same map in 16.16 fixed point, which the compiler turns into vector
+  // code, wherever it gives every value of the table (nearly every gain; the
+  // rest, values within a rounding step of a half, keep the table).
+  if (gain < kFixedGainLimit) {
+    const int32_t k = static_cast<int32_t>(std::lround(gain * 65536));
+    const int32_t b = static_cast<int32_t>(std::lround((128 - gain * centre) * 65536)) + 32768;
+    auto fixed = [k, b](int32_t v) { return std::clamp((v * k + b) >> 16, 0, 255); };
+    bool exact = true;
+    for (int32_t v = 0; v < 256; ++v) exact = exact && fixed(v) == map[v];
+    if (exact) {
+      for (size_t i = 0; i < count; ++i) out[i] = static_cast<uint8_t>(fixed(in[i]));
+      return;
+    }
+  }
+  for (size_t i = 0; i < count; ++i) out[i] = map[in[i]];
+}
+
+void smoothFrame(std::vector<uint8_t>& pixels, int32_t width, int32_t height,
+                 std::vector<uint16_t>& across) {
+  if (width < 1 || height < 1) return;
+  // Across the rows into 16 bits, the edge pixels repeated; then down the
+  // columns, three rows at a time. Plain loops over restrict pointers, which
+  // the compiler turns into vector code.
+  across.resize(pixels.size());
+  for (int32_t y = 0; y < height; ++y) {
+    const uint8_t* __restrict row = &pixels[static_cast<size_t>(y) * width];
+    uint16_t* __restrict out = &across[static_cast<size_t>(y) * width];
+    if (width == 1) {
+      out[0] = static_cast<uint16_t>(4 * row[0]);
+      continue;
+    }
+    out[0] = static_cast<uint16_t>(3 * row[0] + row[1]);
+    for (int32_t x = 1; x + 1 < width; ++x)
+      out[x] = static_cast<uint16_t>(row[x - 1] + 2 * row[x] + row[x + 1]);
+    out[width - 1] = static_cast<uint16_t>(row[width - 2] + 3 * row[width - 1]);
+  }
+  for (int32_t y = 0; y < height; ++y) {
+    const uint16_t* __restrict up = &across[static_cast<size_t>(y > 0 ? y - 1 : 0) * width];
+    const uint16_t* __restrict mid = &across[static_cast<size_t>(y) * width];
+    const uint16_t* __restrict down =
+        &across[static_cast<size_t>(y + 1 < height ? y + 1 : y) * width];
+    uint8_t* __restrict out = &pixels[static_cast<size_t>(y) * width];
+    for (int32_t x = 0; x < width; ++x)
+      out[x] = static_cast<uint8_t>((up[x] + 2 * mid[x] + down[x] + 8) >> 4);
+  }
+}
+
+}  // namespace kelbar::scan

@@ -1,0 +1,33 @@
+#pragma once
+// Whole-frame measurements and filters of the scanner's retries: how wide the
+// frame's luminance range is and how noisy it is, and the stretched and
+// smoothed copies scanned when the frame itself gave nothing.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace kelbar::scan {
+
+// Frames are width x height bytes, rows one after another with no gap.
+
+// The spread of the frame's luminance between its 1st and 99th percentile;
+// writes both ends into *low and *high when they are given.
+int32_t dynamicRange(const uint8_t* pixels, int32_t width, int32_t height, int32_t* low,
+                     int32_t* high);
+
+// The standard deviation of the frame's pixel noise, estimated from a Laplacian
+// difference that flat areas and straight edges hardly feed.
+float noiseLevel(const uint8_t* pixels, int32_t width, int32_t height);
+
+// Spreads luminance around the middle of low .. high by `gain`, centred on 128:
+// from source[0 .. count - 1] into `pixels` (resized to match; source may be
+// its own bytes).
+void stretchContrast(const uint8_t* source, size_t count, std::vector<uint8_t>& pixels, int32_t low,
+                     int32_t high, float gain);
+
+// Smooths a frame in place with the 3 x 3 binomial kernel (1 2 1 by 1 2 1);
+// `across` holds the rows' sums, kept by the caller from frame to frame.
+void smoothFrame(std::vector<uint8_t>& pixels, int32_t width, int32_t height,
+                 std::vector<uint16_t>& across);
+
+}  // namespace kelbar::scan

@@ -1,0 +1,194 @@
+#include "scan/lines/line_plan.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kelbar::scan {
+namespace {
+
+// Bar cells this close along a line make one stretch to decode (pixels).
+constexpr float kMergeGap = 32;
+// A stretch reaches this far past its bar cells, for the quiet zones and the
+// guards that fall into cells of few bars: pixels, and a share of its length.
+constexpr float kMarginPixels = 24;
+constexpr float kMarginShare = 0.25f;
+// How far, beyond half the angle between two directions, a cell's direction
+// across its bars may lie from a direction that still scans it (degrees): the
+// map's estimate is that far off on small or blurred symbols.
+constexpr float kDirectionSlack = 5;
+
+}  // namespace
+
+const std::vector<Segment>& LinePlanner::plan(int32_t width, int32_t height, bool everyLine,
+                                              const BarMap& map, Region region,
+                                              const OwnPassCells& own) {
+  segments_.clear();
+  if (everyLine) {
+    addEveryLine(width, height);
+    return segments_;
+  }
+  addBarCells(width, height, map, region, own);
+  sortByLine(width, height);
+  mergeAndWiden(width, height);
+  orderCoarseAndFine();
+  return segments_;
+}
+
+void LinePlanner::addEveryLine(int32_t width, int32_t height) {
+  for (int32_t k : grid_.planned) {
+    float low = 0, high = 0;
+    offsetRange(grid_.directions[k], width, height, &low, &high);
+    int32_t first = 0, last = 0;
+    grid_.lines(low, high, &first, &last);
+    for (int32_t j = first; j <= last; ++j) {
+      float t0 = 0, t1 = 0;
+      if (clipToFrame(grid_.directions[k], grid_.offset(j), width, height, &t0, &t1))
+        segments_.push_back({k, j, t0, t1, 0, 0, 0, true});
+    }
+  }
+}
+
+void LinePlanner::addBarCells(int32_t width, int32_t height, const BarMap& map, Region region,
+                              const OwnPassCells& own) {
+  // Each bar cell adds its stretch to the lines of the directions that cross its bars.
+  const float halfStep = 90.0f / static_cast<float>(grid_.planned.size());
+  for (int32_t level = 0; level < BarMap::kLevels; ++level) {
+    const int32_t size = 1 << level;
+    const float area = static_cast<float>(size * size);
+    for (int32_t row = 0; row < map.rows(level); ++row) {
+      for (int32_t column = 0; column < map.columns(level); ++column) {
+        const BarCell& cell = map.cell(level, column, row);
+        if (!cell.bars) continue;
+        if (region == Region::kFlat && !own.wasFlat(level, column, row)) continue;
+        // Bars the frame's own pass tried on luminance get the binarized copy only.
+        const bool retried =
+            region == Region::kNoBars && own.hadBars(level, column, row, map.columns(level));
+        const float x0 = static_cast<float>(column * size * BarMap::kCellWidth);
+        const float y0 = static_cast<float>(row * size * BarMap::kCellHeight);
+        const float x1 =
+            std::min<float>(x0 + size * BarMap::kCellWidth - 1, static_cast<float>(width - 1));
+        const float y1 =
+            std::min<float>(y0 + size * BarMap::kCellHeight - 1, static_cast<float>(height - 1));
+        const FramePoint corners[4] = {{x0, y0}, {x1, y0}, {x0, y1}, {x1, y1}};
+        // Ideal bars, which continue unchanged, count 1.
+        const float strength =
+            area * 2 * cell.coherence * std::clamp(1 - cell.mismatches, 0.05f, 1.0f);
+        for (int32_t k : grid_.planned) {
+          const LineDirection& d = grid_.directions[k];
+          if (directionGap(cell.degrees, d.degrees) > halfStep + kDirectionSlack) continue;
+          float oLow = INFINITY, oHigh = -INFINITY, tLow = INFINITY, tHigh = -INFINITY;
+          for (const FramePoint& c : corners) {
+            oLow = std::min(oLow, lineOffset(d, c));
+            oHigh = std::max(oHigh, lineOffset(d, c));
+            tLow = std::min(tLow, lineParameter(d, c));
+            tHigh = std::max(tHigh, lineParameter(d, c));
+          }
+          int32_t first = 0, last = 0;
+          grid_.lines(oLow, oHigh, &first, &last);
+          for (int32_t j = first; j <= last; ++j)
+            segments_.push_back({k, j, tLow, tHigh, area, strength, cell.density, !retried});
+        }
+      }
+    }
+  }
+}
+
+void LinePlanner::sortByLine(int32_t width, int32_t height) {
+  // A counting sort by line (the frame has a few thousand lines), then along each line.
+  const int32_t directionCount = static_cast<int32_t>(grid_.directions.size());
+  lineBase_.assign(static_cast<size_t>(directionCount) + 1, 0);
+  firstLine_.resize(static_cast<size_t>(directionCount));
+  for (int32_t k = 0; k < directionCount; ++k) {
+    float low = 0, high = 0;
+    offsetRange(grid_.directions[k], width, height, &low, &high);
+    int32_t first = 0, last = 0;
+    grid_.lines(low, high, &first, &last);
+    firstLine_[k] = first;
+    lineBase_[k + 1] = lineBase_[k] + std::max(0, last - first + 1);
+  }
+  auto key = [&](const Segment& seg) {
+    return lineBase_[seg.direction] +
+           std::clamp(seg.line - firstLine_[seg.direction], 0,
+                      lineBase_[seg.direction + 1] - lineBase_[seg.direction] - 1);
+  };
+  bucketStart_.assign(static_cast<size_t>(lineBase_[directionCount]) + 1, 0);
+  for (const Segment& seg : segments_) ++bucketStart_[key(seg) + 1];
+  for (size_t b = 1; b < bucketStart_.size(); ++b) bucketStart_[b] += bucketStart_[b - 1];
+  sorted_.resize(segments_.size());
+  bucketNext_.assign(bucketStart_.begin(), bucketStart_.end() - 1);
+  for (const Segment& seg : segments_) sorted_[bucketNext_[key(seg)]++] = seg;
+  for (size_t b = 0; b + 1 < bucketStart_.size(); ++b) {
+    std::sort(sorted_.begin() + bucketStart_[b], sorted_.begin() + bucketStart_[b + 1],
+              [](const Segment& a, const Segment& c) { return a.t0 < c.t0; });
+  }
+  segments_.swap(sorted_);
+}
+
+void LinePlanner::mergeAndWiden(int32_t width, int32_t height) {
+  // Stretches of one line that meet or nearly meet become one.
+  size_t merged = 0;
+  for (size_t i = 0; i < segments_.size(); ++i) {
+    const Segment& next = segments_[i];
+    if (merged > 0) {
+      Segment& last = segments_[merged - 1];
+      if (last.direction == next.direction && last.line == next.line &&
+          next.t0 <= last.t1 + kMergeGap) {
+        last.t1 = std::max(last.t1, next.t1);
+        last.cells += next.cells;
+        last.strength += next.strength;
+        last.density = std::max(last.density, next.density);
+        last.ladder = last.ladder || next.ladder;
+        continue;
+      }
+    }
+    segments_[merged++] = next;
+  }
+  segments_.resize(merged);
+  // Margins for the quiet zones and the ends of the symbol, within the frame.
+  size_t kept = 0;
+  for (const Segment& seg : segments_) {
+    const float margin = kMarginPixels + kMarginShare * (seg.t1 - seg.t0);
+    float t0 = 0, t1 = 0;
+    if (!clipToFrame(grid_.directions[seg.direction], grid_.offset(seg.line), width, height, &t0,
+                     &t1)) {
+      continue;
+    }
+    Segment clipped = seg;
+    clipped.t0 = std::max(t0, seg.t0 - margin);
+    clipped.t1 = std::min(t1, seg.t1 + margin);
+    if (clipped.t1 - clipped.t0 >= kMinSamples) segments_[kept++] = clipped;
+  }
+  segments_.resize(kept);
+}
+
+void LinePlanner::orderCoarseAndFine() {
+  // The stretches most like bars first: they get the retries' budget, and the
+  // first symbol is found soonest.
+  std::stable_sort(segments_.begin(), segments_.end(),
+                   [](const Segment& a, const Segment& b) { return a.strength > b.strength; });
+  // Modules of a pixel or two leave few cells, and weak ones, that can never
+  // outrank a frame's wide bars, stripes or grilles: stretches of such fine
+  // bars take turns with the others, each kind spending in turn the samples
+  // the other has spent, so that coarse bars everywhere do not use up the
+  // budget before a small symbol is reached.
+  sorted_.clear();
+  size_t coarse = 0, fine = 0;
+  float coarseCost = 0, fineCost = 0;
+  auto isFine = [](const Segment& seg) { return seg.density >= kFineDensity; };
+  auto skip = [&](size_t& i, bool wanted) {
+    while (i < segments_.size() && isFine(segments_[i]) != wanted) ++i;
+  };
+  skip(coarse, false);
+  skip(fine, true);
+  while (coarse < segments_.size() || fine < segments_.size()) {
+    const bool takeFine =
+        fine < segments_.size() && (coarse >= segments_.size() || fineCost <= coarseCost);
+    size_t& i = takeFine ? fine : coarse;
+    (takeFine ? fineCost : coarseCost) += segments_[i].t1 - segments_[i].t0;
+    sorted_.push_back(segments_[i++]);
+    skip(i, takeFine);
+  }
+  segments_.swap(sorted_);
+}
+
+}  // namespace kelbar::scan

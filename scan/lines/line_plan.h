@@ -1,0 +1,56 @@
+#pragma once
+// Which stretches of which scan lines a pass decodes, and in what order: every
+// cell of the bar map that shows bars adds its stretch to the lines of the
+// directions across its bars; stretches of one line that meet become one, gain
+// margins for their quiet zones, and are ordered by how much they look like
+// bars, coarse and fine bars taking turns so that neither uses up the budget.
+#include <cstdint>
+#include <vector>
+
+#include "scan/frame/bar_map.h"
+#include "scan/frame/own_pass_cells.h"
+#include "scan/lines/line_grid.h"
+
+namespace kelbar::scan {
+
+// Bars changing this often per pixel or more have modules of three pixels or less.
+constexpr float kFineDensity = 0.2f;
+
+// A stretch of one scan line to decode: line `line` of direction `direction`,
+// parameters t0 to t1, over `cells` cells that show bars.
+struct Segment {
+  int32_t direction, line;
+  float t0, t1;
+  float cells;     // level-0 cells of bars it crosses (a larger cell counts for its area)
+  float strength;  // how much they look like bars, summed
+  float density;   // the most changes per pixel among them
+  bool ladder;     // whether luminance retries may follow the binarized attempt
+};
+
+class LinePlanner {
+ public:
+  explicit LinePlanner(const LineGrid& grid) : grid_(grid) {}
+
+  // The stretches to decode in a width x height frame, in order: whole lines
+  // everywhere when `everyLine`, else those across the bar map's cells of bars
+  // in `region` (the own pass's cells tell where it is).
+  const std::vector<Segment>& plan(int32_t width, int32_t height, bool everyLine, const BarMap& map,
+                                   Region region, const OwnPassCells& own);
+
+ private:
+  void addEveryLine(int32_t width, int32_t height);
+  void addBarCells(int32_t width, int32_t height, const BarMap& map, Region region,
+                   const OwnPassCells& own);
+  // By line, then along each line.
+  void sortByLine(int32_t width, int32_t height);
+  void mergeAndWiden(int32_t width, int32_t height);
+  void orderCoarseAndFine();
+
+  const LineGrid& grid_;
+  std::vector<Segment> segments_, sorted_;
+  // Per direction, its first line and where its lines begin among all lines;
+  // per line, where its segments begin after sorting.
+  std::vector<int32_t> firstLine_, lineBase_, bucketStart_, bucketNext_;
+};
+
+}  // namespace kelbar::scan

@@ -1,0 +1,77 @@
+#include "scan/qr/qr_geometry.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kelbar::scan {
+namespace {
+
+float distance(const FinderCentre& a, const FinderCentre& b) {
+  return std::hypot(a.x - b.x, a.y - b.y);
+}
+
+}  // namespace
+
+QrGeometry describeQrSymbol(const FinderCentre centres[3], const QrShapeLimits& limits) {
+  QrGeometry g;
+  // The corner pattern is the one not on the longest side (the diagonal).
+  const float d01 = distance(centres[0], centres[1]);
+  const float d12 = distance(centres[1], centres[2]);
+  const float d02 = distance(centres[0], centres[2]);
+  int corner = 2;
+  if (d12 >= d01 && d12 >= d02) {
+    corner = 0;
+  } else if (d02 >= d01 && d02 >= d12) {
+    corner = 1;
+  }
+  const FinderCentre& c = centres[corner];
+  FinderCentre a = centres[(corner + 1) % 3];
+  FinderCentre b = centres[(corner + 2) % 3];
+  // In image coordinates (y down) top-right x bottom-left turns positively.
+  const float cross = (a.x - c.x) * (b.y - c.y) - (a.y - c.y) * (b.x - c.x);
+  if (cross < 0) std::swap(a, b);
+  g.topLeft = c;
+  g.topRight = a;
+  g.bottomLeft = b;
+
+  const float sizes[3] = {centres[0].moduleSize, centres[1].moduleSize, centres[2].moduleSize};
+  const float smallest = std::min({sizes[0], sizes[1], sizes[2]});
+  const float largest = std::max({sizes[0], sizes[1], sizes[2]});
+  const float top = distance(c, a);
+  const float left = distance(c, b);
+  // The finder measures a pattern along the rows: across a symbol turned by
+  // an angle the pattern is wider by one over the larger of its cosine and
+  // sine (the square root of 2 at 45 degrees).
+  const float along = top > 0 ? std::max(std::fabs(a.x - c.x), std::fabs(a.y - c.y)) / top : 1;
+  g.moduleSize = (sizes[0] + sizes[1] + sizes[2]) / 3.0f * along;
+
+  if (g.moduleSize > 0) g.rawDimension = (top + left) / 2.0f / g.moduleSize + 7.0f;
+  const int k =
+      std::max(0, std::min(39, static_cast<int>(std::lround((g.rawDimension - 21.0f) / 4.0f))));
+  g.dimension = 21 + 4 * k;
+  g.version = (g.dimension - 17) / 4;
+
+  // Each check names what a real symbol has and noise rarely does.
+  int unconfirmed = 0;
+  for (int k = 0; k < 3; ++k) unconfirmed += centres[k].confirmations < 2.0f;
+  if (unconfirmed > limits.unconfirmedCentres) {
+    g.rejection = "finder patterns seen on one row only";
+  } else if (smallest <= 0 || largest > smallest * limits.moduleSizeRatio) {
+    g.rejection = "module sizes disagree";
+  } else if (std::min(top, left) < 10.0f * g.moduleSize) {
+    g.rejection = "centres too close for a symbol";
+  } else if (std::fabs(top - left) > std::max(top, left) * limits.sideMismatch) {
+    g.rejection = "sides at the corner differ";
+  } else if (std::fabs(((a.x - c.x) * (b.x - c.x) + (a.y - c.y) * (b.y - c.y)) / (top * left)) >
+             limits.cornerCosine) {
+    g.rejection = "no right angle at the corner";
+  } else if (g.rawDimension < 21.0f - limits.dimensionSlack ||
+             std::fabs(g.rawDimension - static_cast<float>(g.dimension)) > limits.dimensionSlack) {
+    g.rejection = "dimension is not 21 + 4k modules";
+  } else {
+    g.plausible = true;
+  }
+  return g;
+}
+
+}  // namespace kelbar::scan

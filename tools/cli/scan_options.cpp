@@ -1,0 +1,170 @@
+#include "tools/cli/scan_options.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <iterator>
+#include <sstream>
+
+#include "oned/upc_ean_reader.h"
+
+namespace kelbar::tools {
+
+using scan::ScanOptions;
+using scan::setFastEffort;
+using scan::setThoroughEffort;
+
+std::string scanOptionsHelp() {
+  const ScanOptions d;
+  ScanOptions fast;
+  setFastEffort(fast);
+  ScanOptions thorough;
+  setThoroughEffort(thorough);
+  const auto n = [](int32_t v) { return std::to_string(v); };
+  return "  --formats LIST      comma-separated from ean13,upca,ean8,upce,qr (default: all)\n"
+         "  --first             stop at the first symbol read\n"
+         "  --directions N      scan directions over a half turn (default " +
+         n(d.directions) + ", every " + n(180 / d.directions) +
+         " degrees;\n"
+         "                      2 rows and columns, 1 rows only)\n"
+         "  --line-spacing PX   pixels between parallel scan lines (default " +
+         n(d.lineSpacing) +
+         ")\n"
+         "  --every-line        decode whole lines everywhere, not only across cells of bars\n"
+         "  --no-row-binarizer  no retry of stretches of bars on luminance lines\n"
+         "  --no-sharpen        no retry on luminance sharpened along the line or sampled\n"
+         "                      twice per pixel\n"
+         "  --no-inverted       no light bars on a dark ground, no inverted QR symbols\n"
+         "  --dense-qr          look for finder patterns on every third row at once\n"
+         "  --thorough          --directions " +
+         n(thorough.directions) + ", --line-spacing " + n(thorough.lineSpacing) +
+         ", --dense-qr,\n"
+         "                      and the default effort's lines\n"
+         "  --fast              --directions " +
+         n(fast.directions) + ", --line-spacing " + n(fast.lineSpacing) +
+         ", --no-row-binarizer, --no-inverted\n"
+         "                      (the default effort decodes these lines too)\n"
+         "safeguards against misreads:\n"
+         "  --confirm N         lines that must give the same symbol (default " +
+         n(d.confirmRows) +
+         "; 1 turns it off)\n"
+         "  --confirm-spread PX least distance between the outermost of them (default " +
+         n(d.confirmSpread) +
+         ";\n"
+         "                      a sixth of the symbol's width where that is more)\n"
+         "  --no-symbol-check   take a read without holding it to its module grid, quiet\n"
+         "                      zones and luminance\n"
+         "  --no-qr-check       report any finder triple, not only one that can be a symbol\n"
+         "  --stretch-below N   retry on a contrast-stretched copy when the frame's range is\n"
+         "                      below N grey levels (default " +
+         n(d.stretchBelow) +
+         "; 0 never)\n"
+         "  --denoise-above N   retry on a smoothed copy when the frame's noise is N grey\n"
+         "                      levels or more (default " +
+         n(d.denoiseAbove) + "; 0 never)\n";
+}
+
+namespace {
+
+bool parseInt(const std::string& text, int32_t low, int32_t high, int32_t* value) {
+  char* end = nullptr;
+  const long v = std::strtol(text.c_str(), &end, 10);
+  if (text.empty() || *end != '\0' || v < low || v > high) return false;
+  *value = static_cast<int32_t>(v);
+  return true;
+}
+
+struct NamedFormat {
+  const char* name;
+  int32_t mask;
+};
+constexpr NamedFormat kFormatNames[] = {
+    {"ean13", kFormatEan13}, {"upca", kFormatUpcA}, {"ean8", kFormatEan8}, {"upce", kFormatUpcE}};
+
+// Empty entries (a comma at either end, two in a row) are passed over; an
+// unknown entry is named in error.
+bool parseFormats(const std::string& list, ScanOptions& options, std::string& error) {
+  options.formats = 0;
+  options.qr = false;
+  std::stringstream stream(list);
+  std::string name;
+  while (std::getline(stream, name, ',')) {
+    if (name.empty()) continue;
+    if (name == "qr") {
+      options.qr = true;
+      continue;
+    }
+    const auto* known = std::find_if(std::begin(kFormatNames), std::end(kFormatNames),
+                                     [&](const NamedFormat& f) { return name == f.name; });
+    if (known == std::end(kFormatNames)) {
+      error = "--formats: unknown format \"" + name + "\" (known: ean13, upca, ean8, upce, qr)";
+      return false;
+    }
+    options.formats |= known->mask;
+  }
+  if (options.formats == 0 && !options.qr) error = "--formats lists no format";
+  return options.formats != 0 || options.qr;
+}
+
+}  // namespace
+
+OptionParse parseScanOption(int argc, char** argv, int& i, ScanOptions& options,
+                            std::string& error) {
+  const std::string arg = argv[i];
+  std::string value;
+  auto takeValue = [&] {
+    if (i + 1 >= argc) return false;
+    value = argv[++i];
+    return true;
+  };
+  auto bad = [&](const char* message) {
+    error = message;
+    return OptionParse::kBad;
+  };
+  if (arg == "--formats") {
+    if (!takeValue()) return bad("--formats needs a list");
+    if (!parseFormats(value, options, error)) return OptionParse::kBad;
+  } else if (arg == "--first") {
+    options.first = true;
+  } else if (arg == "--directions") {
+    if (!takeValue() || !parseInt(value, 1, 90, &options.directions))
+      return bad("--directions takes 1 to 90");
+  } else if (arg == "--line-spacing") {
+    if (!takeValue() || !parseInt(value, 1, 100, &options.lineSpacing))
+      return bad("--line-spacing takes 1 to 100");
+  } else if (arg == "--every-line") {
+    options.everyLine = true;
+  } else if (arg == "--no-row-binarizer") {
+    options.rowBinarizer = false;
+  } else if (arg == "--no-sharpen") {
+    options.sharpen = false;
+  } else if (arg == "--no-inverted") {
+    options.inverted = false;
+  } else if (arg == "--dense-qr") {
+    options.denseQr = true;
+  } else if (arg == "--thorough") {
+    setThoroughEffort(options);
+  } else if (arg == "--fast") {
+    setFastEffort(options);
+  } else if (arg == "--confirm") {
+    if (!takeValue() || !parseInt(value, 1, 5, &options.confirmRows))
+      return bad("--confirm takes 1 to 5");
+  } else if (arg == "--confirm-spread") {
+    if (!takeValue() || !parseInt(value, 1, 100, &options.confirmSpread))
+      return bad("--confirm-spread takes 1 to 100");
+  } else if (arg == "--no-symbol-check") {
+    options.symbolCheck = false;
+  } else if (arg == "--no-qr-check") {
+    options.qrCheck = false;
+  } else if (arg == "--stretch-below") {
+    if (!takeValue() || !parseInt(value, 0, 256, &options.stretchBelow))
+      return bad("--stretch-below takes 0 to 256");
+  } else if (arg == "--denoise-above") {
+    if (!takeValue() || !parseInt(value, 0, 255, &options.denoiseAbove))
+      return bad("--denoise-above takes 0 to 255");
+  } else {
+    return OptionParse::kNotScanOption;
+  }
+  return OptionParse::kTaken;
+}
+
+}  // namespace kelbar::tools

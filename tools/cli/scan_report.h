@@ -1,0 +1,31 @@
+#pragma once
+// How kelbar-scan tells what it read: one line per file, or one JSON object.
+#include <string>
+#include <vector>
+
+#include "scan/scanner.h"
+
+namespace kelbar::tools {
+
+// How a pass is named in the reports and the overlay: the line source, the copy
+// of the frame, and whether black and white were exchanged.
+std::string passName(const scan::PassKind& pass, scan::LineSource source, bool inverted);
+
+// The name of a scan direction: rows, columns, or lines at so many degrees.
+std::string directionName(float degrees);
+
+// The line stretches a scan decoded, counted by pass and source, in the order
+// the scan first used them.
+struct PassLines {
+  scan::PassKind pass;
+  scan::LineSource source = scan::LineSource::kMatrix;
+  int32_t lines = 0;
+};
+std::vector<PassLines> linesByPass(const scan::FrameScan& scan);
+
+std::string describePlain(const std::string& file, const scan::FrameScan& scan);
+std::string describeJson(const std::string& file, int32_t width, int32_t height,
+                         const scan::FrameScan& scan);
+std::string describeJsonError(const std::string& file, const std::string& error);
+
+}  // namespace kelbar::tools

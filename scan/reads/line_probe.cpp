@@ -100,7 +100,8 @@ bool LineProbe::luminanceEvidence(const PassFrame& plane, const LineDirection& d
   // The grid in the longer line's indices, reading order kept.
   const int32_t shift = grid.reversed ? after : before;
   for (int32_t k = 0; k <= grid.elements; ++k) grid.edges[k] += shift;
-  *evidence = checkLuminance(checkLine_.data(), count, grid, inverted, kQuietModules);
+  *evidence = checkLuminance(checkLine_.data(), count, grid, inverted, kQuietModules,
+                             before < reach, after < reach);
   return true;
 }
 

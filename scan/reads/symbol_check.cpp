@@ -243,7 +243,8 @@ bool gridFits(const SymbolGrid& grid) {
 }
 
 LuminanceEvidence checkLuminance(const uint8_t* luminance, int32_t count, const SymbolGrid& grid,
-                                 bool inverted, float quietModules) {
+                                 bool inverted, float quietModules, bool frameBefore,
+                                 bool frameAfter) {
   LuminanceEvidence e;
   auto at = [&](int32_t i) {
     const int32_t v = luminance[grid.reversed ? count - 1 - i : i];
@@ -274,18 +275,25 @@ LuminanceEvidence checkLuminance(const uint8_t* luminance, int32_t count, const 
   const float level = (bar + space) / 2;
 
   // A quiet zone starts a module away from the guard, past the blur of its
-  // bar; modules of the grid where it meets the quiet zone.
-  auto quietShare = [&](float from, float to) {
+  // bar; modules of the grid where it meets the quiet zone. Where the frame's
+  // edge cuts it off, a long symbol (no longer one holds it) needs only what
+  // shows of it light, a short one still two modules of it.
+  const bool cutBefore = grid.reversed ? frameAfter : frameBefore;
+  const bool cutAfter = grid.reversed ? frameBefore : frameAfter;
+  const bool longSymbol = grid.modules == symbolModules(kFormatEan13);
+  auto quietShare = [&](float from, float to, bool cut) {
     const int32_t a = std::max(0, static_cast<int32_t>(std::ceil(std::min(from, to))));
     const int32_t b = std::min(count - 1, static_cast<int32_t>(std::floor(std::max(from, to))));
-    if (b - a + 1 < 2 * grid.module) return 0.0f;
+    if (b - a + 1 < 2 * grid.module && !(cut && longSymbol)) return 0.0f;
+    if (b < a) return 1.0f;
     int32_t light = 0;
     for (int32_t i = a; i <= b; ++i) light += at(i) > level;
     return static_cast<float>(light) / static_cast<float>(b - a + 1);
   };
   const float m0 = grid.startModule, m1 = grid.endModule;
-  e.quietBefore = quietShare(begin - m0, begin - quietModules * m0);
-  e.quietAfter = quietShare(end - 1 + m1, end - 1 + quietModules * m1);
+  const float quietBegin = begin - quietModules * m0, quietEnd = end - 1 + quietModules * m1;
+  e.quietBefore = quietShare(begin - m0, quietBegin, cutBefore && quietBegin < 0);
+  e.quietAfter = quietShare(end - 1 + m1, quietEnd, cutAfter && quietEnd > count - 1);
 
   // Each inner element against its neighbours, on the mean of its inner samples.
   float means[kMaxSymbolElements];

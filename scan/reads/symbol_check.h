@@ -61,12 +61,15 @@ struct LuminanceEvidence {
 // Checks luminance[0 .. count - 1], taken at the row's sample positions, for
 // the grid's symbol: quiet zones of `quietModules` of the grid's module at
 // either end that stay light (a margin cut by the ends of the samples must
-// still give two modules), bars darker than the spaces beside them, and every
+// still give two modules, but for an EAN-13 or UPC-A symbol where the samples
+// end at the frame's edge, frameBefore before it in the row's order and
+// frameAfter after it), bars darker than the spaces beside them, and every
 // edge the digits imply found on the luminance near its binarized place, all of
 // them on one smooth grid: a read whose digits differ from the printed ones
 // has edges a module off that grid, which the binarized row, whose edges may
 // be a pixel off, can hide. An inverted read has light bars.
 LuminanceEvidence checkLuminance(const uint8_t* luminance, int32_t count, const SymbolGrid& grid,
-                                 bool inverted, float quietModules);
+                                 bool inverted, float quietModules, bool frameBefore = false,
+                                 bool frameAfter = false);
 
 }  // namespace kelbar::scan

@@ -169,6 +169,31 @@ TEST(LuminanceCheck, WantsQuietZonesAndTheDigitsEdges) {
   EXPECT_FALSE(checkLuminance(lum.data(), static_cast<int32_t>(lum.size()), grid, false, 5).holds);
 }
 
+// A symbol the frame's edge cuts off just past its end guard (a close-up): the
+// quiet zone there is not to be seen. An EAN-13 symbol, which no longer one
+// holds, passes on what shows of it; an EAN-8 symbol, which may be the end of
+// a longer one, does not, nor does either where the samples end short of the
+// frame's edge.
+TEST(LuminanceCheck, AQuietZoneCutOffByTheFramesEdge) {
+  for (const Symbol& s : {kSymbols[0], kSymbols[3]}) {
+    const std::vector<int32_t> runs = upcEanModuleRuns(s.symbology, s.digits);
+    const std::vector<uint8_t> whole = drawRow(runs, 3, 0, 0, 30);
+    // The row ends a module and a half past the end guard's last bar.
+    const std::vector<uint8_t> row(whole.begin(), whole.end() - 30 + 4);
+    SymbolGrid grid;
+    std::string digits;
+    ASSERT_TRUE(decodesAndFits(row, &grid, &digits)) << s.digits;
+    const std::vector<uint8_t> lum = luminanceOf(row);
+    const int32_t count = static_cast<int32_t>(lum.size());
+    const bool longSymbol = s.format == kFormatEan13;
+    const LuminanceEvidence cut = checkLuminance(lum.data(), count, grid, false, 5, false, true);
+    EXPECT_EQ(cut.holds, longSymbol) << s.digits << ": " << cut.failure;
+    const LuminanceEvidence uncut = checkLuminance(lum.data(), count, grid, false, 5);
+    EXPECT_FALSE(uncut.holds) << s.digits;
+    EXPECT_STREQ(uncut.failure, "no quiet zone on the luminance") << s.digits;
+  }
+}
+
 // How a symbol comes out along a line in a photograph: `module` samples per
 // module in its middle, bars wider than nominal by `spread` modules (ink
 // spread, exposure; narrower where negative), the line across a label in

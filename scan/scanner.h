@@ -41,7 +41,7 @@ struct ScanOptions {
   bool denseQr = false;
   // Safeguards.
   int32_t confirmRows = 2;  // lines that must give the same symbol (1 = take the first read)
-  // Least pixels between the outermost of them (a sixth of the width where more).
+  // Least pixels between the outermost of them (six modules where more).
   int32_t confirmSpread = 8;
   // A read fits its digits' module grid, with quiet zones and bars on the luminance.
   bool symbolCheck = true;

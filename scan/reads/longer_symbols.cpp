@@ -18,9 +18,10 @@ namespace {
 // perspective slants them a little more; two printed symbols' guards lie at
 // least two quiet zones (14 modules) apart.
 constexpr float kSameGuardModules = 5.0f;
-// Lines a sixth of a symbol's width apart confirm it: the gap between the
-// lines of two reads of one symbol's bars where the lines between read neither.
-constexpr float kLinesApartShare = 1.0f / 6;
+// The gap between the lines of two reads of one symbol's bars where the lines
+// between read neither (two of the gaps of six modules its confirming lines
+// and the walk along its bars leave), in modules.
+constexpr float kLinesApartModules = 12;
 // Lines this close to parallel may cross the same symbol (|cos| of 45 degrees).
 constexpr float kParallelCos = 0.7071f;
 
@@ -41,9 +42,7 @@ bool sharesGuard(const LinearRead& part, const LinearRead& whole) {
   const float ux = wx / wholeLength, uy = wy / wholeLength;
   const float module = std::max(part.module, whole.module);
   const float alongLimit = kSameGuardModules * module;
-  const float gapLimit =
-      std::max(kSameGuardModules * module,
-               static_cast<float>(symbolModules(whole.format)) * whole.module * kLinesApartShare);
+  const float gapLimit = kLinesApartModules * module;
   // The part's normal may point the other way (it may read the other way).
   const float side = (-py * -uy + px * ux) >= 0 ? 1.0f : -1.0f;
   const float partEnds[2][2] = {{part.startX, part.startY}, {part.endX, part.endY}};

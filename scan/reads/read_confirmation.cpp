@@ -11,16 +11,29 @@
 namespace kelbar::scan {
 namespace {
 
-// Confirming lines lie at least a sixth of the symbol's width apart.
-constexpr float kConfirmWidthShare = 1.0f / 6;
+// Confirming lines lie at least this many modules apart: lines further apart
+// than the blur and the luminance lines' width see other pixels and other
+// noise. Many printed symbols have bars cut short, to a fifth of their width
+// and less; what keeps a strip of print from passing for a symbol is that each
+// of these lines shows the symbol's quiet zones, and the first line its edges
+// on one grid.
+constexpr float kConfirmModules = 6;
 // Lines probed between one and two gaps from a read, on either side, at most.
 constexpr int32_t kBetweenProbes = 3;
+// Lines probed past two gaps, on either side, up to this many lines from it.
+constexpr int32_t kFurtherProbes = 4;
+constexpr int32_t kFurtherLines = 8;
 // After a read is confirmed, lines further along its bars, a confirming gap
 // apart, learn how far they reach, so that later lines across them know the
 // symbol: at most this many, stopping where this many in a row fail (a line
 // across a scratch or a fold fails and the next reads again).
 constexpr int32_t kMaxWalkSteps = 12;
 constexpr int32_t kMaxWalkMisses = 2;
+
+// The spread of agreeing lines a read needs.
+float neededSpread(const ScanOptions& options, const LinearRead& read) {
+  return std::max(static_cast<float>(options.confirmSpread), kConfirmModules * read.module);
+}
 
 }  // namespace
 
@@ -45,9 +58,7 @@ bool ReadConfirmation::judge(const PassFrame& plane, int32_t direction, int32_t 
   read.startY = start.y;
   read.endX = end.x;
   read.endY = end.y;
-  const int32_t modules = symbolModules(read.format);
   read.module = std::fabs(tEnd - tStart) / guardCentreSpan(read.format);
-  const float width = read.module * static_cast<float>(modules);
 
   // A symbol already reported, met again by another line.
   if (reported_.contains(plane, attempt, read, out)) return true;
@@ -72,8 +83,7 @@ bool ReadConfirmation::judge(const PassFrame& plane, int32_t direction, int32_t 
   }
 
   // Parallel lines spread over the symbol's height must read it too.
-  const float needed =
-      std::max(static_cast<float>(options_.confirmSpread), kConfirmWidthShare * width);
+  const float needed = neededSpread(options_, read);
   float lowest = 0, highest = 0;
   read.agreeingLines =
       agreeingLines(plane, direction, line, attempt, read, tStart, &lowest, &highest);
@@ -101,9 +111,7 @@ void ReadConfirmation::extendAlongBars(const PassFrame& plane, int32_t direction
                                        const Attempt& attempt, const LinearRead& read, float tStart,
                                        float* lowest, float* highest) {
   const LineDirection& d = grid_.directions[direction];
-  const float width = read.module * static_cast<float>(symbolModules(read.format));
-  const float step = std::max({static_cast<float>(options_.confirmSpread),
-                               kConfirmWidthShare * width, static_cast<float>(grid_.spacing)});
+  const float step = std::max(neededSpread(options_, read), static_cast<float>(grid_.spacing));
   const float length = (read.endX - read.startX) * d.dx + (read.endY - read.startY) * d.dy;
   const float reach = (kQuietModules + 4) * read.module;
   for (int32_t side : {1, -1}) {
@@ -134,15 +142,13 @@ int32_t ReadConfirmation::agreeingLines(const PassFrame& plane, int32_t directio
   *lowestOffset = *highestOffset = grid_.offset(line);
   if (options_.confirmRows <= 1) return 1;
   const LineDirection& d = grid_.directions[direction];
-  const float width = read.module * static_cast<float>(symbolModules(read.format));
-  const float needed =
-      std::max(static_cast<float>(options_.confirmSpread), kConfirmWidthShare * width);
+  const float needed = neededSpread(options_, read);
   const int32_t gap =
       std::max(1, static_cast<int32_t>(std::ceil(needed / static_cast<float>(grid_.spacing))));
   // Lines a gap and two gaps away on either side, then a few between: at
   // modules near a pixel whether a line reads depends on where it crosses the
   // pixels, and a line that fails may have a neighbour that reads.
-  int32_t probes[4 + 4 * kBetweenProbes + 6];
+  int32_t probes[4 + 4 * kBetweenProbes + 6 + 2 * kFurtherProbes];
   int32_t probeCount = 0;
   for (int32_t k : {gap, 2 * gap}) {
     probes[probeCount++] = line + k;
@@ -164,6 +170,14 @@ int32_t ReadConfirmation::agreeingLines(const PassFrame& plane, int32_t directio
   // not much taller than the gap has its confirming lines on both sides.
   for (int32_t k : {gap / 2, gap / 4, 3 * gap / 4}) {
     if (k < 1 || k >= gap - kBetweenProbes) continue;
+    probes[probeCount++] = line + k;
+    probes[probeCount++] = line - k;
+  }
+  // Where the gap is a line or two (modules near a pixel), lines further off
+  // too: the few lines near the read may all cross the pixels unluckily.
+  for (int32_t j = 1; j <= kFurtherProbes; ++j) {
+    const int32_t k = 2 * gap + j;
+    if (k > kFurtherLines) break;
     probes[probeCount++] = line + k;
     probes[probeCount++] = line - k;
   }

@@ -69,7 +69,7 @@ TEST(LongerSymbols, APartFurtherAlongTheBarsWithinTheLinesThatReadTheLongOne) {
   const struct {
     float alongBars;
     bool turnedDown;
-  } cases[] = {{0, true}, {56, true}, {-50, true}, {150, false}, {-120, false}};
+  } cases[] = {{0, true}, {56, true}, {-40, true}, {150, false}, {-120, false}};
   for (const auto& c : cases) {
     // Along the bars: perpendicular to the reading direction.
     const float nx = -0.2588f * c.alongBars, ny = 0.9659f * c.alongBars;

@@ -90,7 +90,7 @@ TEST(Scanner, ReadsLightBarsOnADarkGroundOnlyWhenAsked) {
 }
 
 // A strip of bars a few pixels high decodes on neighbouring lines, which share
-// one piece of print; the agreeing lines must lie a sixth of its width apart.
+// one piece of print; the agreeing lines must lie six modules apart.
 TEST(Scanner, ConfirmsOnlyWithLinesSpreadOverTheSymbol) {
   for (float height : {7.0f, 60.0f}) {
     SyntheticFrame frame = blankFrame(400, 300, 120);
@@ -105,7 +105,7 @@ TEST(Scanner, ConfirmsOnlyWithLinesSpreadOverTheSymbol) {
       EXPECT_EQ(scan.unconfirmed[0].rejection, "too few lines agree");
     } else {
       ASSERT_EQ(scan.symbols.size(), 1u) << height;
-      EXPECT_GE(scan.symbols[0].spread, 134.0f / 6);
+      EXPECT_GE(scan.symbols[0].spread, 6 * 2);
     }
     ScanOptions unguarded = options;
     unguarded.confirmRows = 1;
@@ -117,13 +117,33 @@ TEST(Scanner, ConfirmsOnlyWithLinesSpreadOverTheSymbol) {
 // agree may lie on either side of the read, at any offset, not only a whole
 // gap of lines away.
 TEST(Scanner, ConfirmsAShortSymbolWithLinesOnEitherSide) {
-  for (float height : {24.0f, 28.0f}) {
+  for (float height : {20.0f, 24.0f}) {
     SyntheticFrame frame = blankFrame(400, 300, 120);
     drawSymbol(frame, UpcEanSymbology::kEan8, "96385074", placeAt(200, 150, 2, 0, height));
     const FrameScan scan = Scanner{ScanOptions{}}.scan(frame.view());
     ASSERT_EQ(scan.symbols.size(), 1u) << height;
     EXPECT_EQ(scan.symbols[0].digits, "96385074");
-    EXPECT_GE(scan.symbols[0].spread, 134.0f / 6) << height;
+    EXPECT_GE(scan.symbols[0].spread, 6 * 2) << height;
+  }
+}
+
+// Bars cut short, as many printed symbols have them: a sixth of the symbol's
+// width and less, turned a little off the scan directions (as far as lines
+// six modules apart still cross the whole symbol), read at every effort.
+TEST(Scanner, ReadsSymbolsWhoseBarsAreCutShort) {
+  ScanOptions fast, thorough;
+  setFastEffort(fast);
+  setThoroughEffort(thorough);
+  const struct { float modulesTall, degrees; } cases[] = {{12, 1.5f}, {16, 4}};
+  for (const auto& c : cases) {
+    SyntheticFrame frame = blankFrame(640, 360, 140);
+    drawSymbol(frame, UpcEanSymbology::kEan13, "4006381333931",
+               placeAt(320, 180, 3, c.degrees, 3 * c.modulesTall));
+    for (const ScanOptions& options : {fast, ScanOptions{}, thorough}) {
+      const FrameScan scan = Scanner{options}.scan(frame.view());
+      ASSERT_EQ(scan.symbols.size(), 1u) << c.modulesTall;
+      EXPECT_EQ(scan.symbols[0].digits, "4006381333931");
+    }
   }
 }
 

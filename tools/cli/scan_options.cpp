@@ -50,7 +50,7 @@ std::string scanOptionsHelp() {
          "  --confirm-spread PX least distance between the outermost of them (default " +
          n(d.confirmSpread) +
          ";\n"
-         "                      a sixth of the symbol's width where that is more)\n"
+         "                      six of the symbol's modules where that is more)\n"
          "  --no-symbol-check   take a read without holding it to its module grid, quiet\n"
          "                      zones and luminance\n"
          "  --no-qr-check       report any finder triple, not only one that can be a symbol\n"

@@ -13,7 +13,7 @@ namespace kelbar::scan {
 
 // The lines a scan decodes across bars, and the attempts on them.
 struct LineSet {
-  int32_t directions = 12;
+  int32_t directions = 24;
   int32_t lineSpacing = 5;
   bool rowBinarizer = true, sharpen = true, inverted = true;
 };

@@ -1,6 +1,7 @@
 #include "tools/cli/scan_options.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <iterator>
 #include <sstream>
@@ -20,10 +21,16 @@ std::string scanOptionsHelp() {
   ScanOptions thorough;
   setThoroughEffort(thorough);
   const auto n = [](int32_t v) { return std::to_string(v); };
+  // Whole degrees, or with one decimal where the step has one.
+  const auto degrees = [](double v) {
+    char text[16];
+    std::snprintf(text, sizeof text, v == static_cast<int32_t>(v) ? "%.0f" : "%.1f", v);
+    return std::string(text);
+  };
   return "  --formats LIST      comma-separated from ean13,upca,ean8,upce,qr (default: all)\n"
          "  --first             stop at the first symbol read\n"
          "  --directions N      scan directions over a half turn (default " +
-         n(d.directions) + ", every " + n(180 / d.directions) +
+         n(d.directions) + ", every " + degrees(180.0 / d.directions) +
          " degrees;\n"
          "                      2 rows and columns, 1 rows only)\n"
          "  --line-spacing PX   pixels between parallel scan lines (default " +

@@ -33,6 +33,12 @@ constexpr float kMinOrderedShare = 0.85f;
 // half of a longer symbol that its bars share (turned down as its part).
 constexpr float kMaxEdgeResidual = 0.35f;
 constexpr int32_t kMaxMissingEdges = 1;
+// A grid that bends locally (a crumpled label, a fold) leaves edges this far
+// from the smooth grid while each lies this close to the line through its
+// neighbours (kLocalEdges on either side), in local modules.
+constexpr float kMaxBentResidual = 0.8f;
+constexpr float kMaxLocalResidual = 0.3f;
+constexpr int32_t kLocalEdges = 4;
 // An edge between two elements whose levels differ by less than this share of
 // the bar-to-space contrast is not there.
 constexpr float kMinEdgeContrast = 0.2f;
@@ -175,6 +181,38 @@ GridFigures measureGrid(const GridModel& m, const float* edges, const int32_t* p
   return g;
 }
 
+// How far each used edge lies from the line through its neighbours' distances
+// from the grid (kLocalEdges on either side), in local modules, at the worst
+// edge: a grid that bends locally (a crumpled label, a fold) moves neighbours
+// alike, a digit read for another moves one or two edges by a module.
+float localResidual(const GridModel& m, const float* edges, const int32_t* places, int32_t modules,
+                    int32_t elements, const bool* use) {
+  float off[kMaxSymbolElements + 1];
+  for (int32_t k = 0; k <= elements; ++k) {
+    const Boundary b = boundaryAt(places, modules, elements, k);
+    off[k] = static_cast<float>((edges[k] - m.position(b)) / (m.slope(b.v) / modules));
+  }
+  float worst = 0;
+  for (int32_t k = 0; k <= elements; ++k) {
+    if (!use[k]) continue;
+    double n[kFit][kFit] = {}, y[kFit] = {}, x[kFit] = {};  // the line: x[0] + x[1] at
+    int32_t count = 0;
+    for (int32_t j = std::max(0, k - kLocalEdges); j <= std::min(elements, k + kLocalEdges); ++j) {
+      if (j == k || !use[j]) continue;
+      const double at = places[j] - places[k];
+      const double terms[2] = {1, at};
+      for (int r = 0; r < 2; ++r) {
+        for (int c = 0; c < 2; ++c) n[r][c] += terms[r] * terms[c];
+        y[r] += terms[r] * off[j];
+      }
+      ++count;
+    }
+    if (count < 3 || !solve(2, n, y, x)) continue;
+    worst = std::max(worst, static_cast<float>(std::fabs(off[k] - x[0])));
+  }
+  return worst;
+}
+
 }  // namespace
 
 bool fitModuleGrid(const uint8_t* row, int32_t count, int32_t format, const std::string& digits,
@@ -233,13 +271,17 @@ bool fitModuleGrid(const uint8_t* row, int32_t count, int32_t format, const std:
   g.stretch = f.largestModule / f.leastModule;
   g.residual = f.residual;
   g.widening = f.widening;
+  g.localResidual = localResidual(m, edges, g.places, modules, elements, use);
   *grid = g;
   return true;
 }
 
 bool gridFits(const SymbolGrid& grid) {
-  const float limit = kMaxResidualModules + kMaxResidualSamples / grid.leastModule;
-  return grid.residual <= limit && grid.stretch <= kMaxStretch && grid.widening <= kMaxWidening;
+  const float samples = kMaxResidualSamples / grid.leastModule;
+  const bool near = grid.residual <= kMaxResidualModules + samples ||
+                    (grid.residual <= kMaxBentResidual + samples &&
+                     grid.localResidual <= kMaxLocalResidual + samples);
+  return near && grid.stretch <= kMaxStretch && grid.widening <= kMaxWidening;
 }
 
 LuminanceEvidence checkLuminance(const uint8_t* luminance, int32_t count, const SymbolGrid& grid,
@@ -369,6 +411,7 @@ LuminanceEvidence checkLuminance(const uint8_t* luminance, int32_t count, const 
     e.edgeResidual = f.widening <= kMaxWidening && f.largestModule <= kMaxStretch * f.leastModule
                          ? f.residual
                          : INFINITY;
+    e.localResidual = localResidual(m, measured, grid.places, grid.modules, elements, found);
   } else {
     e.edgeResidual = INFINITY;
   }
@@ -377,7 +420,8 @@ LuminanceEvidence checkLuminance(const uint8_t* luminance, int32_t count, const 
     e.failure = "no quiet zone on the luminance";
   } else if (e.orderedElements < kMinOrderedShare) {
     e.failure = "bars not darker than their spaces on the luminance";
-  } else if (e.edgeResidual > kMaxEdgeResidual) {
+  } else if (e.edgeResidual > kMaxEdgeResidual &&
+             !(e.localResidual <= kMaxLocalResidual && e.edgeResidual <= kMaxBentResidual)) {
     e.failure = "edges of its digits not on the luminance";
   } else {
     e.holds = true;

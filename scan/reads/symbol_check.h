@@ -30,6 +30,7 @@ struct SymbolGrid {
   float residual = 0;  // largest distance of an edge from the fitted grid, in its local modules
   float stretch = 1;   // the largest module along the symbol over the least
   float widening = 0;  // how much wider than nominal the bars come out, in local modules
+  float localResidual = 0;  // of each edge against its neighbours', in local modules
 };
 
 // Finds the read's elements on `row` (0 white, 1 black; count samples) from the
@@ -54,6 +55,7 @@ struct LuminanceEvidence {
   // the others lie from the grid fitted to them, in its local modules.
   int32_t missingEdges = 0;
   float edgeResidual = 0;
+  float localResidual = 0;  // of each edge against its neighbours', in local modules
   bool holds = false;
   const char* failure = "";  // which of them did not hold
 };

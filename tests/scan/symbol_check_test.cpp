@@ -10,6 +10,7 @@
 
 #include "oned/upc_ean_reader.h"
 #include "scan/reads/symbol_layout.h"
+#include "scan/scanner.h"
 #include "tests/oned/upc_ean_row_generator.h"
 
 namespace kelbar::scan {
@@ -202,6 +203,7 @@ TEST(LuminanceCheck, AQuietZoneCutOffByTheFramesEdge) {
 struct Print {
   const char* what;
   float module = 4, spread = 0, perspective = 1, wrap = 0, blur = 0;
+  float crumple = 0;  // the print moved along the line by up to this many modules, in a wave
 };
 
 // The luminance of the print (ink 30, paper 200; each sample the mean over its
@@ -220,9 +222,12 @@ PrintedLine printLine(const std::vector<int32_t>& runs, const Print& p, int32_t 
     float u = m / static_cast<float>(modules);
     u = u * (1 + c) / (1 + c * u);
     if (p.wrap > 0) u = 0.5f + 0.5f * std::sin(p.wrap * (2 * u - 1)) / std::sin(p.wrap);
-    // Scaled so that the middle has `module` samples per module.
+    // Scaled so that the middle has `module` samples per module; a crumpled
+    // label moves the print along by a wave of 30 modules.
     const float middle = p.wrap > 0 ? p.wrap / std::sin(p.wrap) : 1;
-    return static_cast<float>(margin) + u * static_cast<float>(modules) * p.module / middle;
+    const float wave = p.crumple * std::sin(2 * kPi<float> * m / 30);
+    return static_cast<float>(margin) +
+           (u * static_cast<float>(modules) + wave) * p.module / middle;
   };
   std::vector<std::pair<float, float>> bars;
   float m = 0;
@@ -266,6 +271,7 @@ TEST(LuminanceCheck, HoldsOnInkSpreadCurvedLabelsPerspectiveAndBlur) {
       {"cylinder, perspective and ink spread", 6, 0.25f, 0.9f, 0.7f},
       {"blur of half a module", 3, 0, 1, 0, 0.5f},
       {"blur and bars wider by 0.3 module", 6, 0.3f, 1, 0, 0.4f},
+      {"crumpled, half a module off the smooth grid", 4, 0, 1, 0, 0.3f, 0.5f},
   };
   for (const Symbol& s : kSymbols) {
     for (const Print& p : prints) {
@@ -279,7 +285,8 @@ TEST(LuminanceCheck, HoldsOnInkSpreadCurvedLabelsPerspectiveAndBlur) {
                                   << " widening " << grid.widening;
       const LuminanceEvidence e = checkLuminance(
           line.luminance.data(), static_cast<int32_t>(line.luminance.size()), grid, false, 5);
-      EXPECT_TRUE(e.holds) << e.failure << ", edges off by " << e.edgeResidual;
+      EXPECT_TRUE(e.holds) << e.failure << ", edges off by " << e.edgeResidual << " local "
+                           << e.localResidual;
     }
   }
 }
@@ -292,6 +299,7 @@ TEST(LuminanceCheck, TurnsDownTheLuminanceOfOtherDigitsPrintedAlike) {
       {"bars wider by 0.3 module", 6, 0.3f},
       {"round a cylinder", 4, 0, 1, 0.87f},
       {"blur of half a module", 3, 0, 1, 0, 0.5f},
+      {"crumpled", 4, 0, 1, 0, 0.3f, 0.5f},
   };
   const std::vector<int32_t> read = upcEanModuleRuns(UpcEanSymbology::kEan13, "5901234123457");
   for (const char* printed : {"5901234123464", "5901239123452", "5801234123450"}) {

@@ -108,7 +108,7 @@ void thresholdFrameWithOpencv(benchmark::State& state, FrameContent content, Fra
 }
 
 bool registerBinarizerBenchmarks() {
-  for (const FrameSize size : kFrameSizes) {
+  for (const FrameSize size : kKernelFrameSizes) {
     const std::string at = "/" + sizeName(size);
     const double goal = isGoalSize(size) ? 1 : 0;
     benchmark::RegisterBenchmark(("memcpy" + at).c_str(), copyFrame, size);
@@ -117,8 +117,8 @@ bool registerBinarizerBenchmarks() {
                                  size);
     benchmark::RegisterBenchmark(("libyuvRotatePlane270" + at).c_str(), turnFrameWithLibyuv, size);
     registerRatio({"copyRotated / libyuv RotatePlane(kRotate270)" + at, "copyRotated" + at,
-                   "libyuvRotatePlane270" + at, 0.6 * goal});
-    registerRatio({"copyRotated / memcpy" + at, "copyRotated" + at, "memcpy" + at, 2.0 * goal});
+                   "libyuvRotatePlane270" + at, 0.8});
+    registerRatio({"copyRotated / memcpy" + at, "copyRotated" + at, "memcpy" + at, 1.6 * goal});
     registerRatio(
         {"copyRotatedScalar / copyRotated" + at, "copyRotatedScalar" + at, "copyRotated" + at});
 
@@ -132,7 +132,7 @@ bool registerBinarizerBenchmarks() {
       benchmark::RegisterBenchmark(("opencvAdaptiveThreshold" + on).c_str(),
                                    thresholdFrameWithOpencv, content, size);
       registerRatio({"binarizeEntireImage / memcpy" + on, "binarizeEntireImage" + on, "memcpy" + at,
-                     2.0 * goal});
+                     1.6 * goal});
       registerRatio({"binarizeEntireImage / OpenCV adaptiveThreshold" + on,
                      "binarizeEntireImage" + on, "opencvAdaptiveThreshold" + on});
       registerRatio({"binarizeEntireImageScalar / binarizeEntireImage" + on,

@@ -19,6 +19,11 @@ struct FrameSize {
 // The frame sizes every frame benchmark runs at.
 inline constexpr FrameSize kFrameSizes[] = {{640, 480}, {1280, 720}, {1920, 1080}};
 
+// The rotated copy and the block binarizer also run from a small preview,
+// whose frame and output stay in the cache, to 4K.
+inline constexpr FrameSize kKernelFrameSizes[] = {
+    {320, 240}, {640, 480}, {1280, 720}, {1920, 1080}, {3840, 2160}};
+
 // The size the goals are set at.
 inline constexpr FrameSize kGoalSize = {1280, 720};
 

@@ -35,15 +35,9 @@ __m256i foldPairs(__m256i a, __m256i b) {
                              _mm256_min_epu8(b, _mm256_srli_epi16(b, 8)));
 }
 
-// x moved up by one byte across the whole register, 0 shifted in.
-__m256i shiftInZero(__m256i x) {
-  return _mm256_alignr_epi8(x, _mm256_permute2x128_si256(x, x, 0x08), 15);
-}
-
 // (a + b) >> 1: the rounded-up mean less the odd bit.
-__m256i meanDown(__m256i a, __m256i b) {
-  return _mm256_sub_epi8(_mm256_avg_epu8(a, b),
-                         _mm256_and_si256(_mm256_xor_si256(a, b), _mm256_set1_epi8(1)));
+__m128i meanDown(__m128i a, __m128i b) {
+  return _mm_sub_epi8(_mm_avg_epu8(a, b), _mm_and_si128(_mm_xor_si128(a, b), _mm_set1_epi8(1)));
 }
 
 // Eight whole blocks side by side (64 pixels across, 8 rows `width` apart),
@@ -118,7 +112,8 @@ __m256i mayBeLowContrast(const EightBlocks& blocks) {
 // 255). Into minima[0 .. 15] and notMaxima[0 .. 15] bounds of each block's
 // pixels for pass 3: its minimum and its complemented maximum, or 0 and 0
 // (the bounds 0 and 255) where all sixteen are of high contrast, which is
-// when it returns false.
+// when it returns false. Levels and bounds go out in one store each, which a
+// load of the same sixteen bytes can take straight from the store.
 inline __attribute__((always_inline)) bool levelSixteenBlocks(const uint8_t* blocks, int32_t width,
                                                               uint8_t* levels, uint8_t* lowMinimum,
                                                               uint8_t* minima, uint8_t* notMaxima) {
@@ -134,8 +129,9 @@ inline __attribute__((always_inline)) bool levelSixteenBlocks(const uint8_t* blo
     const __m256i means = _mm256_packus_epi16(_mm256_srli_epi16(sums, 2 * kBlockShift), zero);
     const __m128i ordered =
         _mm_unpacklo_epi16(_mm256_castsi256_si128(means), _mm256_extracti128_si256(means, 1));
+    const __m128i none = _mm_set1_epi8(-1);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(levels), ordered);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(lowMinimum), _mm_set1_epi8(-1));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(lowMinimum), none);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(minima), _mm_setzero_si128());
     _mm_storeu_si128(reinterpret_cast<__m128i*>(notMaxima), _mm_setzero_si128());
     return false;
@@ -165,10 +161,10 @@ inline __attribute__((always_inline)) bool levelSixteenBlocks(const uint8_t* blo
   const __m128i upper = _mm256_extracti128_si256(both, 1);
   const __m128i first = _mm_unpacklo_epi16(lower, upper);
   const __m128i second = _mm_unpackhi_epi16(lower, upper);
-  _mm_storel_epi64(reinterpret_cast<__m128i*>(levels), first);
-  _mm_storel_epi64(reinterpret_cast<__m128i*>(levels + 8), second);
-  _mm_storeh_pi(reinterpret_cast<__m64*>(lowMinimum), _mm_castsi128_ps(first));
-  _mm_storeh_pi(reinterpret_cast<__m64*>(lowMinimum + 8), _mm_castsi128_ps(second));
+  const __m128i ordered = _mm_unpacklo_epi64(first, second);
+  const __m128i bounds = _mm_unpackhi_epi64(first, second);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(levels), ordered);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(lowMinimum), bounds);
   // The extremes put in order the same way.
   const __m128i extremesLow =
       _mm_unpacklo_epi16(_mm256_castsi256_si128(extremes), _mm256_extracti128_si256(extremes, 1));
@@ -179,6 +175,28 @@ inline __attribute__((always_inline)) bool levelSixteenBlocks(const uint8_t* blo
   _mm_storeu_si128(reinterpret_cast<__m128i*>(notMaxima),
                    _mm_unpackhi_epi64(extremesLow, extremesHigh));
   return true;
+}
+
+// The low-contrast rule's first round for sixteen cells of a grid row below
+// the first: as bits 0-15, the blocks whose neighbours' estimate, from the
+// levels as measured, exceeds their bound. Each load takes the sixteen bytes
+// of one store: a load across two of them waits until both reach the cache,
+// which the levels of a row just measured have not. `previous` holds the
+// sixteen cells to the left (the last of them the left neighbour of cells[0]),
+// `above` those above; at the start of a row, bit 0 means nothing.
+inline uint32_t leaningAtFirst(const uint8_t* cells, const uint8_t* previous, const uint8_t* above,
+                               const uint8_t* bounds, bool rowStart) {
+  const auto load = [](const uint8_t* p) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  };
+  const __m128i up = load(above);
+  const __m128i upLeft = rowStart ? _mm_slli_si128(up, 1) : load(above - 1);
+  const __m128i left =
+      _mm_alignr_epi8(load(cells), rowStart ? _mm_setzero_si128() : load(previous), 15);
+  const __m128i estimate = meanDown(meanDown(up, upLeft), left);
+  const __m128i notAbove =
+      _mm_cmpeq_epi8(_mm_subs_epu8(estimate, load(bounds)), _mm_setzero_si128());
+  return ~static_cast<uint32_t>(_mm_movemask_epi8(notAbove)) & 0xFFFFu;
 }
 
 // Threshold bytes 4 q .. 4 q + 3 of each 16-byte lane spread over 8 pixels
@@ -348,8 +366,10 @@ class Avx2Binarizer : BlockFrame {
       // and pass 3 does not read it.
       uint8_t* minima = kept_[k % kKeptRows][0];
       uint8_t* notMaxima = kept_[k % kKeptRows][1];
-      // Whether any block of the chunk may be of low contrast.
+      // Whether any block of the chunk may be of low contrast; which blocks
+      // the low-contrast rule is to settle one by one.
       bool mixed = false;
+      uint64_t pending[kChunkBlocks / 64] = {};
       int32_t i = 0;
       if (count >= 16) {
         for (; i + 16 <= count; i += 16) {
@@ -357,12 +377,14 @@ class Avx2Binarizer : BlockFrame {
                                       lowMinimum + i, minima + i, notMaxima + i);
         }
         // The last blocks once more with the 16 that end the chunk: measured
-        // levels written twice are the same levels.
+        // levels written twice are the same levels. The new ones are settled
+        // one by one.
         if (i < count) {
+          const int32_t measured = i;
           i = count - 16;
           mixed |= levelSixteenBlocks(blocks + i * kBlockSize, width, cells + first + i,
                                       lowMinimum + i, minima + i, notMaxima + i);
-          i = count;
+          for (i = measured; i < count; ++i) pending[i >> 6] |= uint64_t{1} << (i & 63);
         }
       }
       for (; i < count; ++i) {
@@ -372,50 +394,35 @@ class Avx2Binarizer : BlockFrame {
         lowMinimum[i] = static_cast<uint8_t>(low ? m.minimum : 255);
         minima[i] = static_cast<uint8_t>(m.minimum);
         notMaxima[i] = static_cast<uint8_t>(255 - m.maximum);
+        pending[i >> 6] |= uint64_t{1} << (i & 63);
         mixed = true;
       }
       bounded |= mixed;
-      // Blocks of high contrast keep their means whatever their neighbours.
+      // Blocks of high contrast keep their means whatever their neighbours;
+      // block 0 of a row has no neighbours to lean on.
       if (k > 0 && mixed) {
-        settleLowContrast(cells + first, cells + first - subWidth, first, count, lowMinimum);
+        const uint8_t* above = cells + first - subWidth;
+        for (int32_t g = 0; g + 16 <= count; g += 16) {
+          const uint8_t* sixteen = cells + first + g;
+          pending[g >> 6] |= static_cast<uint64_t>(leaningAtFirst(sixteen, sixteen - 16, above + g,
+                                                                  lowMinimum + g, first + g == 0))
+                             << (g & 63);
+        }
+        if (first == 0) pending[0] &= ~uint64_t{1};
+        settleLowContrast(cells + first, above, count, lowMinimum, pending);
       }
     }
     bounded_[k % kKeptRows] = bounded;
   }
 
   // The low-contrast rule for `count` measured cells of a grid row below the
-  // first, from grid column `first` on: a block leans on its neighbours'
-  // estimate when that exceeds lowMinimum, and the estimate takes the final
-  // level of the block to its left. Every block is tested against the levels
-  // as measured, 32 at a time; those that lean, and those whose left
-  // neighbour's level changed, are settled one by one from left to right.
-  static void settleLowContrast(uint8_t* cells, const uint8_t* above, int32_t first, int32_t count,
-                                const uint8_t* lowMinimum) {
-    const __m256i zero = _mm256_setzero_si256();
-    uint64_t pending[kChunkBlocks / 64] = {};
-    int32_t i = 0;
-    for (; i + 32 <= count; i += 32) {
-      const __m256i up = load32(above + i);
-      __m256i upLeft;
-      __m256i left;
-      if (first + i == 0) {
-        // Block 0 of the row has no left neighbours; its bit is cleared below.
-        upLeft = shiftInZero(up);
-        left = shiftInZero(load32(cells));
-      } else {
-        upLeft = load32(above + i - 1);
-        left = load32(cells + i - 1);
-      }
-      const __m256i estimate = meanDown(meanDown(up, upLeft), left);
-      const __m256i bound = _mm256_load_si256(reinterpret_cast<const __m256i*>(lowMinimum + i));
-      const __m256i notAbove = _mm256_cmpeq_epi8(_mm256_subs_epu8(estimate, bound), zero);
-      const uint64_t leaning = ~static_cast<uint32_t>(_mm256_movemask_epi8(notAbove));
-      pending[i >> 6] |= leaning << (i & 63);
-    }
-    // The blocks that fill no vector are settled one by one.
-    for (; i < count; ++i) pending[i >> 6] |= uint64_t{1} << (i & 63);
-    if (first == 0) pending[0] &= ~uint64_t{1};
-
+  // first: a block leans on its neighbours' estimate when that exceeds
+  // lowMinimum, and the estimate takes the final level of the block to its
+  // left. The blocks `pending` names (those whose estimate from the levels as
+  // measured exceeds their bound, and those not tested so), and those whose
+  // left neighbour's level changes, are settled one by one from left to right.
+  static void settleLowContrast(uint8_t* cells, const uint8_t* above, int32_t count,
+                                const uint8_t* lowMinimum, const uint64_t* pending) {
     uint64_t carry = 0;
     for (int32_t w = 0; w * 64 < count; ++w) {
       uint64_t bits = pending[w] | carry;

@@ -29,6 +29,11 @@ inline __m128i load16(const uint8_t* p) {
 template <int32_t kTileColumns>
 struct Avx2Lanes {
   static constexpr ptrdiff_t kColumns = kTileColumns;
+  // Prefetching takes some 10 % off the copy where source and output
+  // together outgrow a 1 MiB L2 (1280 x 720 and up) and adds as much where
+  // both stay in it (640 x 480).
+  static constexpr bool kPrefetch = true;
+  static constexpr int64_t kPrefetchFromSamples = int64_t{1} << 19;
   using Vector = __m256i;
   using Narrow = Avx2Lanes<16>;
 

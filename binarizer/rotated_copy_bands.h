@@ -19,7 +19,10 @@ namespace kelbar {
 //     takes the lower halves of a and b, high the upper halves, alternating
 //     units of unitBytes bytes, a's first;
 //   Narrow: the Lanes of 16-column tiles for the columns after the last wide
-//     tile (where kColumns is 32).
+//     tile (where kColumns is 32);
+//   kPrefetch: whether the tiles of a whole band ask the cache for the source
+//     lines of the band's next tile column, a share each, and where it is
+//     true kPrefetchFromSamples: from how many samples of the copy on.
 
 // One tile: `first` is the leftmost of the 16 source samples that output
 // column 0 takes (those of output rows 15 down to 0); each further column
@@ -90,9 +93,31 @@ void copyRotatedInBands(const uint8_t* source, uint8_t* dest, int32_t offset, in
     // Output rows i .. i + 15 of column j take the 16 samples that end at offset - i.
     return source + (offset - i - (kTileRows - 1)) + j * step;
   };
+  bool prefetch = false;
+  if constexpr (Lanes::kPrefetch) {
+    prefetch = static_cast<int64_t>(width) * height >= Lanes::kPrefetchFromSamples;
+  }
   for (ptrdiff_t band = 0; band < tiledRows; band += kBandRows) {
     const ptrdiff_t bandEnd = tiledRows - band > kBandRows ? band + kBandRows : tiledRows;
     for (ptrdiff_t j = 0; j < wideColumns; j += Lanes::kColumns) {
+      // Left to the hardware, the samples of the lines of a tile column miss
+      // the cache all at once, in its first tiles, and the others wait; asked
+      // for a few lines per tile ahead, they arrive steadily. Each line's
+      // samples of the band: the cache lines of the first and the last (the
+      // one between, where there is one, comes with them).
+      if (prefetch && bandEnd - band == kBandRows && wideColumns - j >= 2 * Lanes::kColumns) {
+        constexpr ptrdiff_t kLinesPerTile = Lanes::kColumns / (kBandRows / kTileRows);
+        const uint8_t* next = tileSource(bandEnd - kTileRows, j + Lanes::kColumns);
+        ptrdiff_t line = 0;
+        for (ptrdiff_t i = band; i < bandEnd; i += kTileRows) {
+          for (ptrdiff_t l = 0; l < kLinesPerTile; ++l, ++line) {
+            __builtin_prefetch(next + line * step);
+            __builtin_prefetch(next + line * step + (kBandRows - 1));
+          }
+          copyRotatedBandTile<Lanes>(tileSource(i, j), step, dest + i * outStride + j, outStride);
+        }
+        continue;
+      }
       for (ptrdiff_t i = band; i < bandEnd; i += kTileRows) {
         copyRotatedBandTile<Lanes>(tileSource(i, j), step, dest + i * outStride + j, outStride);
       }

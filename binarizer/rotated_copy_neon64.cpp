@@ -16,6 +16,7 @@ namespace {
 // bytes, so every round is one instruction per output register.
 struct Neon64Lanes {
   static constexpr ptrdiff_t kColumns = 16;
+  static constexpr bool kPrefetch = false;
   using Vector = uint8x16_t;
 
   static Vector load(const uint8_t* line, ptrdiff_t) { return vld1q_u8(line); }

@@ -28,9 +28,14 @@ constexpr PatternScale patternScale(int64_t total, int64_t modules, int64_t maxB
 
 constexpr int64_t magnitude(int64_t v) { return v < 0 ? -v : v; }
 
-// How far a run of `run` pixels lies from `width` modules, in fixed point.
+// How far a run of `run` pixels lies from `width` modules, in fixed point,
+// signed: two runs of one width differ by as much as their residuals do.
+constexpr int64_t runResidual(int64_t run, int64_t width, int64_t unit) {
+  return run * kFixedPointOne - width * unit;
+}
+
 constexpr int64_t runDeviation(int64_t run, int64_t width, int64_t unit) {
-  return magnitude(run * kFixedPointOne - width * unit);
+  return magnitude(runResidual(run, width, unit));
 }
 
 // Whether two runs of the same colour and width differ too much to match.

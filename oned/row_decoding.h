@@ -28,6 +28,7 @@ namespace kelbar {
 enum class Scoring { kDefinition, kShortcuts };
 
 constexpr int32_t kMaxGuardRuns = 10;
+static_assert(kMaxGuardRuns <= kPairwiseRuns, "guards are scored pair by pair");
 
 template <typename Runs>
 bool recordPatternOver(Runs& runs, int32_t firstPixel, int32_t rowEnd, int32_t* counters,
@@ -79,7 +80,7 @@ int32_t matchDigitOver(Runs& runs, int32_t rowEnd, int32_t firstPixel, int32_t p
     for (int32_t i = 0; i < count; ++i) {
       const int32_t* pattern = upcEanPatternTable + kDigitPatterns + kDigitPatternWidths * i;
       const int32_t score =
-          patternMatchVariance(counters, pattern, kDigitPatternWidths, kMaxSingleVariance);
+          shortPatternMatchVariance(counters, pattern, kDigitPatternWidths, kMaxSingleVariance);
       if (score < bestScore) {
         bestScore = score;
         bestIndex = i;
@@ -130,7 +131,7 @@ bool windowFitsGuard(const int32_t* counters, const int32_t* pattern, int32_t pa
     if (unitGuard == 5) return fitsUnitGuard<5>(counters);
     if (unitGuard == 6) return fitsUnitGuard<6>(counters);
   }
-  return patternMatchVariance(counters, pattern, patternLength, kMaxSingleVariance) <
+  return shortPatternMatchVariance(counters, pattern, patternLength, kMaxSingleVariance) <
          kMaxAverageVariance;
 }
 

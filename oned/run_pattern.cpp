@@ -2,6 +2,7 @@
 
 #include "oned/pattern_scale.h"
 #include "oned/row_decoding.h"
+#include "oned/same_colour_runs.h"
 #include "oned/target_runs.h"
 
 namespace kelbar {
@@ -35,87 +36,14 @@ constexpr int64_t kMaxWidth = int64_t{1} << 23;
 // a sane pattern; larger values act as this one. Keeps the limit within 2^54.
 constexpr int64_t kMaxBarVarianceCap = int64_t{1} << 23;
 
-// Patterns of up to this many runs, as every guard and digit is, compare their
-// pairs of runs directly.
-constexpr int32_t kPairwiseRuns = 8;
-// Longer ones keep the least and the greatest counter of each colour and width
-// up to this one in a table.
-constexpr int32_t kTabledWidths = 32;
+struct Measure {
+  int64_t total;
+  PatternScale scale;
+};
 
-bool tabled(int32_t width) { return width >= 1 && width <= kTabledWidths; }
-
-// Whether no two runs of the same colour and the same pattern width differ by
-// pairThreshold or more, for patterns longer than kPairwiseRuns. Two runs of a
-// group differ by that much exactly when its least and greatest counter do,
-// so a pattern costs one pass for its widths in the table and one more for
-// each distinct width outside it.
-[[gnu::noinline]] bool longPatternRunsAgree(const int32_t* counters, const int32_t* pattern,
-                                            int32_t runCount, int64_t pairThreshold) {
-  // By colour (position parity), bit w - 1 set once width w has a counter.
-  uint64_t seen[2] = {0, 0};
-  int32_t least[2][kTabledWidths];
-  int32_t greatest[2][kTabledWidths];
-  bool outsiders = false;
-  for (int32_t k = 0; k < runCount; ++k) {
-    const int32_t width = pattern[k];
-    if (!tabled(width)) {
-      outsiders = true;
-      continue;
-    }
-    const int32_t colour = k & 1;
-    const int32_t slot = width - 1;
-    const int32_t c = counters[k];
-    if ((seen[colour] >> slot & 1) == 0) {
-      seen[colour] |= uint64_t{1} << slot;
-      least[colour][slot] = c;
-      greatest[colour][slot] = c;
-      continue;
-    }
-    if (c < least[colour][slot]) least[colour][slot] = c;
-    if (c > greatest[colour][slot]) greatest[colour][slot] = c;
-    if (pairDiffers(least[colour][slot], greatest[colour][slot], pairThreshold)) return false;
-  }
-  if (!outsiders) return true;
-
-  // The widths outside the table one at a time, in increasing order: each pass
-  // takes the least and greatest counters of one width and finds the next.
-  bool more = false;
-  int64_t width = INT64_MAX;
-  for (int32_t k = 0; k < runCount; ++k) {
-    if (!tabled(pattern[k]) && pattern[k] < width) width = pattern[k];
-  }
-  do {
-    int64_t next = INT64_MAX;
-    more = false;
-    int64_t low[2] = {INT64_MAX, INT64_MAX};
-    int64_t high[2] = {INT64_MIN, INT64_MIN};
-    for (int32_t k = 0; k < runCount; ++k) {
-      const int32_t w = pattern[k];
-      if (tabled(w)) continue;
-      if (w == width) {
-        const int32_t colour = k & 1;
-        if (counters[k] < low[colour]) low[colour] = counters[k];
-        if (counters[k] > high[colour]) high[colour] = counters[k];
-      } else if (w > width && w <= next) {
-        next = w;
-        more = true;
-      }
-    }
-    for (int32_t colour = 0; colour < 2; ++colour) {
-      if (low[colour] < high[colour] && pairDiffers(low[colour], high[colour], pairThreshold)) {
-        return false;
-      }
-    }
-    width = next;
-  } while (more);
-  return true;
-}
-
-// The score, with the same-colour test pair by pair for short patterns or in
-// one pass for long ones.
-template <bool kLong>
-[[gnu::always_inline]] inline int32_t score(const int32_t* counters, const int32_t* pattern,
-                                            int32_t runCount, int32_t maxBarVariance) {
+// The total and the scale of the runs, or false where they cannot match.
+[[gnu::always_inline]] inline bool measure(const int32_t* counters, const int32_t* pattern,
+                                           int32_t runCount, int32_t maxBarVariance, Measure* m) {
   int64_t total = 0;
   int64_t modules = 0;
   int64_t widest = 0;
@@ -125,59 +53,98 @@ template <bool kLong>
     if (magnitude(pattern[k]) > widest) widest = magnitude(pattern[k]);
   }
   // Fewer pixels than modules can never match; nor can an empty pattern.
-  if (modules <= 0 || total < modules) return kNoMatch;
+  if (modules <= 0 || total < modules) return false;
   // The unit is at least one pixel per module (256), so a negative tolerance
   // rejects every run.
-  if (maxBarVariance < 0) return kNoMatch;
-  if (total > kMaxTotal || widest > kMaxWidth) return kNoMatch;
+  if (maxBarVariance < 0) return false;
+  if (total > kMaxTotal || widest > kMaxWidth) return false;
 
   const int64_t tolerance =
       maxBarVariance < kMaxBarVarianceCap ? maxBarVariance : kMaxBarVarianceCap;
-  const PatternScale scale = patternScale(total, modules, tolerance);
+  *m = {total, patternScale(total, modules, tolerance)};
+  return true;
+}
 
-  // Runs of the same colour (positions i < j with j - i even) and the same
-  // width must agree to within three quarters of a module.
-  if constexpr (!kLong) {
-    for (int32_t i = 0; i < runCount; ++i) {
-      for (int32_t j = i + 2; j < runCount; j += 2) {
-        if (pattern[i] == pattern[j] &&
-            pairDiffers(counters[i], counters[j], scale.pairThreshold)) {
-          return kNoMatch;
-        }
-      }
-    }
-  } else if (!longPatternRunsAgree(counters, pattern, runCount, scale.pairThreshold)) {
-    return kNoMatch;
-  }
+// The least and greatest residual of the runs.
+struct Spread {
+  int64_t lowest = INT64_MAX;
+  int64_t highest = INT64_MIN;
+};
 
+// The score from the runs' deviations, or kNoMatch when one is beyond the
+// limit; the residuals' spread into *spread when given.
+template <bool kSpread>
+[[gnu::always_inline]] inline int32_t deviationScore(const int32_t* counters,
+                                                     const int32_t* pattern, int32_t runCount,
+                                                     const Measure& m, Spread* spread) {
   int64_t sum = 0;
   for (int32_t k = 0; k < runCount; ++k) {
-    const int64_t deviation = runDeviation(counters[k], pattern[k], scale.unit);
-    if (deviation > scale.limit) return kNoMatch;
+    const int64_t residual = runResidual(counters[k], pattern[k], m.scale.unit);
+    const int64_t deviation = magnitude(residual);
+    if (deviation > m.scale.limit) return kNoMatch;
     sum += deviation;
     // The score would reach the no-match value anyway; stopping here also
     // keeps the sum below 2^63.
-    if (sum >= int64_t{kNoMatch} * total) return kNoMatch;
+    if (sum >= int64_t{kNoMatch} * m.total) return kNoMatch;
+    if constexpr (kSpread) {
+      if (residual < spread->lowest) spread->lowest = residual;
+      if (residual > spread->highest) spread->highest = residual;
+    }
   }
-  return static_cast<int32_t>(sum / total);
+  return static_cast<int32_t>(sum / m.total);
 }
 
-[[gnu::noinline]] int32_t scoreLongPattern(const int32_t* counters, const int32_t* pattern,
-                                           int32_t runCount, int32_t maxBarVariance) {
-  return score<true>(counters, pattern, runCount, maxBarVariance);
+// The score with runs of the same colour compared pair by pair.
+[[gnu::always_inline]] inline int32_t shortScore(const int32_t* counters, const int32_t* pattern,
+                                                 int32_t runCount, int32_t maxBarVariance) {
+  Measure m;
+  if (runCount < 1 || !measure(counters, pattern, runCount, maxBarVariance, &m)) return kNoMatch;
+  // Runs of the same colour (positions i < j with j - i even) and the same
+  // width must agree to within three quarters of a module.
+  for (int32_t i = 0; i < runCount; ++i) {
+    for (int32_t j = i + 2; j < runCount; j += 2) {
+      if (pattern[i] == pattern[j] &&
+          pairDiffers(counters[i], counters[j], m.scale.pairThreshold)) {
+        return kNoMatch;
+      }
+    }
+  }
+  return deviationScore<false>(counters, pattern, runCount, m, nullptr);
 }
 
 }  // namespace
 
-// Short patterns, every guard and digit, take no call: the long form is a
-// function of its own.
+int32_t shortPatternMatchVariance(const int32_t* counters, const int32_t* pattern, int32_t runCount,
+                                  int32_t maxBarVariance) {
+  return shortScore(counters, pattern, runCount, maxBarVariance);
+}
+
+// Every run's deviation first: the same-colour test, the costly part, runs only
+// where the score depends on it. It rejects with the same value, so the order
+// does not show.
+int32_t longPatternMatchVariance(const int32_t* counters, const int32_t* pattern, int32_t runCount,
+                                 int32_t maxBarVariance, SameColourWork* work) {
+  Measure m;
+  if (runCount < 1 || !measure(counters, pattern, runCount, maxBarVariance, &m)) return kNoMatch;
+  Spread spread;
+  const int32_t score = deviationScore<true>(counters, pattern, runCount, m, &spread);
+  if (score == kNoMatch) return kNoMatch;
+  // Two runs of one width differ by the difference of their residuals: where
+  // no two residuals differ by the pair threshold, no two runs can.
+  if (spread.highest - spread.lowest >= m.scale.pairThreshold &&
+      !sameColourRunsAgree(counters, pattern, runCount, m.scale.pairThreshold, work)) {
+    return kNoMatch;
+  }
+  return score;
+}
+
+// Short patterns, every guard and digit, take no call.
 int32_t patternMatchVariance(const int32_t* counters, const int32_t* pattern, int32_t runCount,
                              int32_t maxBarVariance) {
-  if (runCount < 1) return kNoMatch;
   if (runCount > kPairwiseRuns) {
-    return scoreLongPattern(counters, pattern, runCount, maxBarVariance);
+    return longPatternMatchVariance(counters, pattern, runCount, maxBarVariance, nullptr);
   }
-  return score<false>(counters, pattern, runCount, maxBarVariance);
+  return shortScore(counters, pattern, runCount, maxBarVariance);
 }
 
 }  // namespace kelbar

@@ -25,4 +25,20 @@ bool recordPatternScalar(const uint8_t* row, int32_t firstPixel, int32_t rowEnd,
 int32_t patternMatchVariance(const int32_t* counters, const int32_t* pattern, int32_t runCount,
                              int32_t maxBarVariance);
 
+// Patterns of up to this many runs, every guard and digit, compare their runs
+// of one colour pair by pair.
+constexpr int32_t kPairwiseRuns = 10;
+
+// patternMatchVariance comparing every pair, on a small stack: for the row
+// decoder's guards and digits (its cost grows with the square of runCount).
+int32_t shortPatternMatchVariance(const int32_t* counters, const int32_t* pattern, int32_t runCount,
+                                  int32_t maxBarVariance);
+
+struct SameColourWork;
+
+// patternMatchVariance for long patterns, with the cost of its same-colour test
+// counted into *work when given.
+int32_t longPatternMatchVariance(const int32_t* counters, const int32_t* pattern, int32_t runCount,
+                                 int32_t maxBarVariance, SameColourWork* work);
+
 }  // namespace kelbar

@@ -207,7 +207,9 @@ FrameScan PassSchedule::scanPasses(const Frame& frame) {
 
 float PassSchedule::stretchGain(int32_t range, float noise) {
   const float full = 255.0f / static_cast<float>(std::max(1, range));
-  return noise > 0 ? std::min(full, kStretchNoiseLimit / noise) : full;
+  // Under one step the estimate cannot tell noise from none, nor does it see a
+  // pattern that repeats along the rows or the columns: the gain allows for a step.
+  return noise < 0 ? full : std::min(full, kStretchNoiseLimit / std::max(noise, kNoiseStep));
 }
 
 std::vector<uint8_t> PassSchedule::binarizedView(const Frame& frame, const PassKind& pass) {

@@ -7,7 +7,25 @@
 
 namespace kelbar::scan {
 
+namespace {
+
+// Every coverage field as a default scan has it, so that a preset does not
+// depend on what was set before it.
+void setDefaultCoverage(ScanOptions& options) {
+  const ScanOptions d;
+  options.directions = d.directions;
+  options.lineSpacing = d.lineSpacing;
+  options.everyLine = d.everyLine;
+  options.rowBinarizer = d.rowBinarizer;
+  options.sharpen = d.sharpen;
+  options.inverted = d.inverted;
+  options.denseQr = d.denseQr;
+}
+
+}  // namespace
+
 void setFastEffort(ScanOptions& options) {
+  setDefaultCoverage(options);
   options.directions = 4;
   options.lineSpacing = 8;
   options.rowBinarizer = false;
@@ -15,6 +33,7 @@ void setFastEffort(ScanOptions& options) {
 }
 
 void setThoroughEffort(ScanOptions& options) {
+  setDefaultCoverage(options);
   options.directions = 18;
   options.lineSpacing = 3;
   options.denseQr = true;

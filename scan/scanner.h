@@ -53,7 +53,8 @@ struct ScanOptions {
 
 // The effort presets: the fast one scans every 45 degrees on the binarized frame
 // only; the thorough one packs the lines closer, in more directions, and scans
-// every third row for finder patterns. Each changes only the coverage.
+// every third row for finder patterns. Each sets the whole coverage, whatever
+// it was before, and nothing else.
 void setFastEffort(ScanOptions& options);
 void setThoroughEffort(ScanOptions& options);
 

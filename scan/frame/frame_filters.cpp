@@ -11,9 +11,9 @@ namespace {
 constexpr int32_t kRangeStep = 4;
 constexpr int32_t kNoiseRowStep = 16;
 constexpr int32_t kNoiseColumnStep = 2;
-// Magnitudes of the noise kernel, up to 16 x 255, in buckets of 2.
-constexpr int32_t kNoiseBucketShift = 1;
-constexpr int32_t kNoiseBuckets = 2048;
+// Magnitudes of the noise kernel (at most 8 x 255: the corners and the centre
+// at 255, the rest at 0), each its own bucket.
+constexpr int32_t kNoiseBuckets = 8 * 255 + 1;
 // Gains under this keep the stretch's fixed-point products inside 31 bits
 // (255 x 64 x 65536, and the offset of at most 128 + 64 x 255 in the same units).
 constexpr float kFixedGainLimit = 64;
@@ -64,17 +64,16 @@ float noiseLevel(const uint8_t* pixels, int32_t width, int32_t height) {
     for (int32_t x = 1; x + 1 < w; x += kNoiseColumnStep) {
       const int32_t v = up[x - 1] - 2 * up[x] + up[x + 1] - 2 * mid[x - 1] + 4 * mid[x] -
                         2 * mid[x + 1] + down[x - 1] - 2 * down[x] + down[x + 1];
-      ++histogram[std::min(kNoiseBuckets - 1, (v < 0 ? -v : v) >> kNoiseBucketShift)];
+      ++histogram[v < 0 ? -v : v];
       ++count;
     }
   }
   if (count == 0) return 0;
   int64_t seen = 0;
-  int32_t bucket = 0;
-  while (bucket + 1 < kNoiseBuckets && (seen += histogram[bucket]) < count / 4) ++bucket;
-  // The quarter lies within the bucket: its middle.
-  const float quarter = (static_cast<float>(bucket) + 0.5f) * (1 << kNoiseBucketShift);
-  return quarter / (6.0f * 0.3186f);
+  int32_t quarter = 0;
+  while (quarter + 1 < kNoiseBuckets && (seen += histogram[quarter]) < count / 4) ++quarter;
+  // The magnitude itself, not a bucket's middle: a frame without noise measures none.
+  return static_cast<float>(quarter) * kNoiseStep;
 }
 
 void stretchContrast(const uint8_t* source, size_t count, std::vector<uint8_t>& pixels, int32_t low,

@@ -16,8 +16,11 @@ int32_t dynamicRange(const uint8_t* pixels, int32_t width, int32_t height, int32
                      int32_t* high);
 
 // The standard deviation of the frame's pixel noise, estimated from a Laplacian
-// difference that flat areas and straight edges hardly feed.
+// difference that flat areas and straight edges hardly feed: 0 on a frame
+// without noise, else a multiple of kNoiseStep.
 float noiseLevel(const uint8_t* pixels, int32_t width, int32_t height);
+// The step of that estimate: one grey level of the difference at its quarter.
+constexpr float kNoiseStep = 1 / (6.0f * 0.3186f);
 
 // Spreads luminance around the middle of low .. high by `gain`, centred on 128:
 // from source[0 .. count - 1] into `pixels` (resized to match; source may be

@@ -61,31 +61,33 @@ TEST(CopyRotatedExactness, EdgeShapesAndPitches) {
   // Whole tiles, one sample short of or past a tile, single rows and columns,
   // the whole-plane turn (pitch = the plane's row length = height), and
   // pitches that are zero, negative or smaller than the rectangle.
-  const Rectangle shapes[] = {
-      {1, 1, 1},
-      {16, 16, 16},
-      {15, 16, 16},
-      {17, 16, 16},
-      {16, 15, 15},
-      {16, 17, 17},
-      {32, 48, 48},
-      {33, 47, 47},
-      {1, 40, 40},
-      {40, 1, 1},
-      {31, 33, 0},
-      {48, 32, -32},
-      {64, 64, -1},
-      {64, 64, 1},
-      {50, 70, 3},
-      {16, 16, -16},
-      {37, 100, 200},
-      // Bands of output rows and their last, shorter band; 32- and 16-column
-      // tiles side by side; frames large enough to be worth a processor query.
-      {48, 300, 300},
-      {80, 257, 90},
-      {71, 129, -75},
-      {720, 160, 720},
-      {300, 290, 301}};
+  const Rectangle shapes[] = {{1, 1, 1},
+                              {16, 16, 16},
+                              {15, 16, 16},
+                              {17, 16, 16},
+                              {16, 15, 15},
+                              {16, 17, 17},
+                              {32, 48, 48},
+                              {33, 47, 47},
+                              {1, 40, 40},
+                              {40, 1, 1},
+                              {31, 33, 0},
+                              {48, 32, -32},
+                              {64, 64, -1},
+                              {64, 64, 1},
+                              {50, 70, 3},
+                              {16, 16, -16},
+                              {37, 100, 200},
+                              // Bands of output rows and their last, shorter band; 32- and
+                              // 16-column tiles side by side; frames large enough to be worth a
+                              // processor query, and to prefetch the lines of the next tile column.
+                              {48, 300, 300},
+                              {80, 257, 90},
+                              {71, 129, -75},
+                              {720, 160, 720},
+                              {300, 290, 301},
+                              {720, 740, 740},
+                              {733, 720, -740}};
   uint32_t seed = 1;
   for (const Rectangle& shape : shapes) expectSameCopy(shape, seed++);
 }

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <iterator>
 #include <sstream>
 
 #include "oned/upc_ean_reader.h"
+#include "tools/cli/option_argument.h"
 
 namespace kelbar::tools {
 
@@ -48,8 +48,12 @@ std::string scanOptionsHelp() {
          "                      and the default effort's lines\n"
          "  --fast              --directions " +
          n(fast.directions) + ", --line-spacing " + n(fast.lineSpacing) +
-         ", --no-row-binarizer, --no-inverted\n"
-         "                      (the default effort decodes these lines too)\n"
+         ", --no-row-binarizer,\n"
+         "                      --no-inverted\n"
+         "                      each with the rest of --directions .. --dense-qr as by\n"
+         "                      default: the last of the two wins, and an option given\n"
+         "                      after it changes it (the default effort decodes these\n"
+         "                      lines too)\n"
          "safeguards against misreads:\n"
          "  --confirm N         lines that must give the same symbol (default " +
          n(d.confirmRows) +
@@ -71,14 +75,6 @@ std::string scanOptionsHelp() {
 }
 
 namespace {
-
-bool parseInt(const std::string& text, int32_t low, int32_t high, int32_t* value) {
-  char* end = nullptr;
-  const long v = std::strtol(text.c_str(), &end, 10);
-  if (text.empty() || *end != '\0' || v < low || v > high) return false;
-  *value = static_cast<int32_t>(v);
-  return true;
-}
 
 struct NamedFormat {
   const char* name;
@@ -116,62 +112,57 @@ bool parseFormats(const std::string& list, ScanOptions& options, std::string& er
 
 OptionParse parseScanOption(int argc, char** argv, int& i, ScanOptions& options,
                             std::string& error) {
-  const std::string arg = argv[i];
-  std::string value;
-  auto takeValue = [&] {
-    if (i + 1 >= argc) return false;
-    value = argv[++i];
-    return true;
+  OptionArgument arg(argc, argv, i);
+  const std::string& name = arg.name();
+  bool taken = true;
+  auto number = [&](int64_t low, int64_t high, int32_t& field) {
+    int64_t value = 0;
+    taken = takeNumber(arg, low, high, value, error);
+    if (taken) field = static_cast<int32_t>(value);
   };
-  auto bad = [&](const char* message) {
-    error = message;
-    return OptionParse::kBad;
-  };
-  if (arg == "--formats") {
-    if (!takeValue()) return bad("--formats needs a list");
-    if (!parseFormats(value, options, error)) return OptionParse::kBad;
-  } else if (arg == "--first") {
+  if (name == "--formats") {
+    std::string list;
+    if (!arg.takeValue(list)) {
+      error = "--formats needs a list";
+      return OptionParse::kBad;
+    }
+    taken = parseFormats(list, options, error);
+  } else if (name == "--first") {
     options.first = true;
-  } else if (arg == "--directions") {
-    if (!takeValue() || !parseInt(value, 1, 90, &options.directions))
-      return bad("--directions takes 1 to 90");
-  } else if (arg == "--line-spacing") {
-    if (!takeValue() || !parseInt(value, 1, 100, &options.lineSpacing))
-      return bad("--line-spacing takes 1 to 100");
-  } else if (arg == "--every-line") {
+  } else if (name == "--directions") {
+    number(1, 90, options.directions);
+  } else if (name == "--line-spacing") {
+    number(1, 100, options.lineSpacing);
+  } else if (name == "--every-line") {
     options.everyLine = true;
-  } else if (arg == "--no-row-binarizer") {
+  } else if (name == "--no-row-binarizer") {
     options.rowBinarizer = false;
-  } else if (arg == "--no-sharpen") {
+  } else if (name == "--no-sharpen") {
     options.sharpen = false;
-  } else if (arg == "--no-inverted") {
+  } else if (name == "--no-inverted") {
     options.inverted = false;
-  } else if (arg == "--dense-qr") {
+  } else if (name == "--dense-qr") {
     options.denseQr = true;
-  } else if (arg == "--thorough") {
+  } else if (name == "--thorough") {
     setThoroughEffort(options);
-  } else if (arg == "--fast") {
+  } else if (name == "--fast") {
     setFastEffort(options);
-  } else if (arg == "--confirm") {
-    if (!takeValue() || !parseInt(value, 1, 5, &options.confirmRows))
-      return bad("--confirm takes 1 to 5");
-  } else if (arg == "--confirm-spread") {
-    if (!takeValue() || !parseInt(value, 1, 100, &options.confirmSpread))
-      return bad("--confirm-spread takes 1 to 100");
-  } else if (arg == "--no-symbol-check") {
+  } else if (name == "--confirm") {
+    number(1, 5, options.confirmRows);
+  } else if (name == "--confirm-spread") {
+    number(1, 100, options.confirmSpread);
+  } else if (name == "--no-symbol-check") {
     options.symbolCheck = false;
-  } else if (arg == "--no-qr-check") {
+  } else if (name == "--no-qr-check") {
     options.qrCheck = false;
-  } else if (arg == "--stretch-below") {
-    if (!takeValue() || !parseInt(value, 0, 256, &options.stretchBelow))
-      return bad("--stretch-below takes 0 to 256");
-  } else if (arg == "--denoise-above") {
-    if (!takeValue() || !parseInt(value, 0, 255, &options.denoiseAbove))
-      return bad("--denoise-above takes 0 to 255");
+  } else if (name == "--stretch-below") {
+    number(0, 256, options.stretchBelow);
+  } else if (name == "--denoise-above") {
+    number(0, 255, options.denoiseAbove);
   } else {
     return OptionParse::kNotScanOption;
   }
-  return OptionParse::kTaken;
+  return taken && arg.noValueLeft(error) ? OptionParse::kTaken : OptionParse::kBad;
 }
 
 }  // namespace kelbar::tools

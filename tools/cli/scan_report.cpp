@@ -114,9 +114,7 @@ std::string jsonList(const std::vector<T>& items, F item) {
   return out + "]";
 }
 
-std::string centrePlain(const FinderCentre& c) {
-  return "(" + number(c.x) + ", " + number(c.y) + ")";
-}
+std::string plainPoint(float x, float y) { return "(" + number(x) + ", " + number(y) + ")"; }
 
 }  // namespace
 
@@ -157,42 +155,50 @@ std::vector<PassLines> linesByPass(const FrameScan& scan) {
   return out;
 }
 
-std::string describePlain(const std::string& file, const FrameScan& scan) {
-  std::ostringstream out;
-  out << file << ":";
+std::vector<std::string> describeSymbols(const std::string& file, const FrameScan& scan) {
+  std::vector<std::string> lines;
   for (const LinearRead& r : scan.symbols) {
-    out << " " << formatName(r.format) << " " << r.digits << " from (" << number(r.startX) << ", "
-        << number(r.startY) << ") to (" << number(r.endX) << ", " << number(r.endY) << "), "
-        << directionName(r.degrees) << ", " << passName(r.pass, r.source, r.inverted) << ", "
-        << r.agreeingLines << " lines agree;";
+    lines.push_back(file + ": " + formatName(r.format) + " " + r.digits + " from " +
+                    plainPoint(r.startX, r.startY) + " to " + plainPoint(r.endX, r.endY) + ", " +
+                    directionName(r.degrees) + ", " + passName(r.pass, r.source, r.inverted) +
+                    ", " + std::to_string(r.agreeingLines) + " lines agree");
   }
   for (const QrRead& read : scan.qrSymbols) {
     const QrGeometry& q = read.geometry;
-    out << " QR finder patterns top-left " << centrePlain(q.topLeft) << " top-right "
-        << centrePlain(q.topRight) << " bottom-left " << centrePlain(q.bottomLeft) << ", module "
-        << number(q.moduleSize) << " px, " << q.dimension << " x " << q.dimension
-        << " modules (version " << q.version << ")" << (read.inverted ? ", inverted" : "")
-        << (q.plausible ? "" : ", not a plausible symbol: " + q.rejection) << ";";
+    lines.push_back(file + ": QR finder patterns top-left " + plainPoint(q.topLeft.x, q.topLeft.y) +
+                    " top-right " + plainPoint(q.topRight.x, q.topRight.y) + " bottom-left " +
+                    plainPoint(q.bottomLeft.x, q.bottomLeft.y) + ", module " +
+                    number(q.moduleSize) + " px, " + std::to_string(q.dimension) + " x " +
+                    std::to_string(q.dimension) + " modules (version " + std::to_string(q.version) +
+                    ")" + (read.inverted ? ", inverted" : "") +
+                    (q.plausible ? "" : ", not a plausible symbol: " + q.rejection));
   }
-  if (!scan.found()) {
-    out << " nothing found (line stretches decoded:";
-    const std::vector<PassLines> passes = linesByPass(scan);
-    if (passes.empty()) out << " none";
-    for (size_t i = 0; i < passes.size(); ++i) {
-      out << (i ? ", " : " ") << passes[i].lines << " "
-          << passName(passes[i].pass, passes[i].source, false);
-    }
-    for (const LinearRead& r : scan.unconfirmed) {
-      out << "; " << formatName(r.format) << " " << r.digits << " turned down: " << r.rejection;
-    }
-    for (const QrGeometry& q : scan.rejectedQr) out << "; finder triple rejected: " << q.rejection;
-    if (scan.stretchTried) out << "; contrast-stretched copy tried";
-    if (scan.smoothTried) out << "; smoothed copy tried";
-    out << ")";
+  return lines;
+}
+
+std::vector<std::string> rawSymbols(const FrameScan& scan) {
+  std::vector<std::string> lines;
+  for (const LinearRead& r : scan.symbols) lines.push_back(r.digits);
+  return lines;
+}
+
+std::string describeNothingFound(const std::string& file, const FrameScan& scan) {
+  std::ostringstream out;
+  out << file << ": nothing found (line stretches decoded:";
+  const std::vector<PassLines> passes = linesByPass(scan);
+  if (passes.empty()) out << " none";
+  for (size_t i = 0; i < passes.size(); ++i) {
+    out << (i ? ", " : " ") << passes[i].lines << " "
+        << passName(passes[i].pass, passes[i].source, false);
   }
-  std::string text = out.str();
-  if (text.back() == ';') text.pop_back();
-  return text;
+  for (const LinearRead& r : scan.unconfirmed) {
+    out << "; " << formatName(r.format) << " " << r.digits << " turned down: " << r.rejection;
+  }
+  for (const QrGeometry& q : scan.rejectedQr) out << "; finder triple rejected: " << q.rejection;
+  if (scan.stretchTried) out << "; contrast-stretched copy tried";
+  if (scan.smoothTried) out << "; smoothed copy tried";
+  out << ")";
+  return out.str();
 }
 
 std::string describeJson(const std::string& file, int32_t width, int32_t height,
@@ -205,9 +211,9 @@ std::string describeJson(const std::string& file, int32_t width, int32_t height,
          ", \"unconfirmed\": " + jsonList(scan.unconfirmed, readJson) +
          ", \"rejectedQr\": " + jsonList(scan.rejectedQr, qrJson) +
          ", \"linesRead\": " + jsonList(linesByPass(scan), passLinesJson) +
-         ", \"barCells\": " + std::to_string(scan.barCells) +
-         ", \"dynamicRange\": " + std::to_string(scan.dynamicRange) +
-         ", \"noise\": " + number(scan.noise) +
+         ", \"barCells\": " + std::to_string(scan.barCells) + ", \"dynamicRange\": " +
+         (scan.dynamicRange < 0 ? "null" : std::to_string(scan.dynamicRange)) +
+         ", \"noise\": " + (scan.noise < 0 ? "null" : number(scan.noise)) +
          ", \"stretchTried\": " + (scan.stretchTried ? "true" : "false") +
          ", \"smoothTried\": " + (scan.smoothTried ? "true" : "false") + "}";
 }

@@ -1,5 +1,6 @@
 #pragma once
-// How kelbar-scan tells what it read: one line per file, or one JSON object.
+// How kelbar-scan tells what it read: a line per symbol, the digits alone, or
+// a JSON object per picture; and what it tried where it found nothing.
 #include <string>
 #include <vector>
 
@@ -23,7 +24,14 @@ struct PassLines {
 };
 std::vector<PassLines> linesByPass(const scan::FrameScan& scan);
 
-std::string describePlain(const std::string& file, const scan::FrameScan& scan);
+// A line per symbol, "FILE: EAN-13 DIGITS from ..." and "FILE: QR finder patterns ...".
+std::vector<std::string> describeSymbols(const std::string& file, const scan::FrameScan& scan);
+// The digits of each 1D symbol, a line each; a QR symbol, located but not
+// decoded, has no data and no line.
+std::vector<std::string> rawSymbols(const scan::FrameScan& scan);
+// What a scan that found nothing tried: "FILE: nothing found (line stretches ...)".
+std::string describeNothingFound(const std::string& file, const scan::FrameScan& scan);
+// Values the scan did not measure are null.
 std::string describeJson(const std::string& file, int32_t width, int32_t height,
                          const scan::FrameScan& scan);
 std::string describeJsonError(const std::string& file, const std::string& error);

@@ -1,13 +1,14 @@
-// kelbar-corpus-check CORPUS [--efforts] [scan options]: scans every labelled
+// kelbar-corpus-check CORPUS [--efforts[=qr|1d]] [scan options]: scans every labelled
 // frame of the corpus, prints by class the symbols, reads, misses, imprecise
 // reads and misreads, and holds the scanner to its promises: no frame of any
 // class is misread (no symbol reported that the frame does not hold), and each
 // class reads at least its share of symbols in the table below; the clean
 // classes (upright, turned a quarter turn, mirrored) read every 1D symbol
 // exactly and find every QR symbol's three finder centres within one module.
-// With --efforts every frame is also scanned at --fast and --thorough (on top
-// of the other options), and more effort never reads less: each 1D symbol read
-// at --fast is read at the default effort, each read there at --thorough.
+// With --efforts every frame is scanned at --fast, the default and --thorough
+// too (on top of the options given), and more effort never reads less: a
+// symbol (of the kind named, or any) read at one effort is read at each
+// higher one.
 #include <cstdio>
 #include <iostream>
 #include <map>
@@ -52,10 +53,12 @@ struct ClassCount {
 int main(int argc, char** argv) {
   ScanOptions options;
   std::string dir;
-  bool efforts = false;
+  // Which symbols more effort must keep: none, any, QR, 1D.
+  enum class Kept { kNone, kAll, kQr, kLinear } kept = Kept::kNone;
   for (int i = 1; i < argc; ++i) {
-    if (std::string(argv[i]) == "--efforts") {
-      efforts = true;
+    const std::string arg = argv[i];
+    if (arg == "--efforts" || arg == "--efforts=qr" || arg == "--efforts=1d") {
+      kept = arg == "--efforts" ? Kept::kAll : arg == "--efforts=qr" ? Kept::kQr : Kept::kLinear;
       continue;
     }
     std::string error;
@@ -67,7 +70,7 @@ int main(int argc, char** argv) {
     if (parsed == OptionParse::kNotScanOption) dir = argv[i];
   }
   if (dir.empty()) {
-    std::cerr << "usage: kelbar-corpus-check CORPUS [--efforts] [scan options]\n"
+    std::cerr << "usage: kelbar-corpus-check CORPUS [--efforts[=qr|1d]] [scan options]\n"
               << scanOptionsHelp();
     return 2;
   }
@@ -79,10 +82,10 @@ int main(int argc, char** argv) {
   }
 
   Scanner scanner(options);
-  ScanOptions fastOptions = options, thoroughOptions = options;
-  setFastEffort(fastOptions);
-  setThoroughEffort(thoroughOptions);
-  Scanner fast(fastOptions), thorough(thoroughOptions);
+  ScanOptions fast = options, thorough = options;
+  setFastEffort(fast);
+  setThoroughEffort(thorough);
+  Scanner lower(fast), higher(thorough);
   std::map<std::string, ClassCount> counts;
   std::vector<std::string> failures;
   for (const FrameLabel& label : frames) {
@@ -92,19 +95,26 @@ int main(int argc, char** argv) {
       continue;
     }
     const FrameVerdict verdict = judgeScan(label, scanner.scan(frameView(frame)));
-    if (efforts) {
-      const FrameVerdict lower = judgeScan(label, fast.scan(frameView(frame)));
-      const FrameVerdict higher = judgeScan(label, thorough.scan(frameView(frame)));
+    if (kept != Kept::kNone) {
+      const FrameVerdict least = judgeScan(label, lower.scan(frameView(frame)));
+      const FrameVerdict most = judgeScan(label, higher.scan(frameView(frame)));
       for (size_t k = 0; k < label.symbols.size(); ++k) {
-        if (label.symbols[k].qr) continue;
+        if ((kept == Kept::kQr && !label.symbols[k].qr) ||
+            (kept == Kept::kLinear && label.symbols[k].qr))
+          continue;
         const char* lost =
-            lower.symbols[k] == Outcome::kRead && verdict.symbols[k] != Outcome::kRead
+            least.symbols[k] == Outcome::kRead && verdict.symbols[k] != Outcome::kRead
                 ? "read at --fast, not at the default effort"
-            : verdict.symbols[k] == Outcome::kRead && higher.symbols[k] != Outcome::kRead
+            : verdict.symbols[k] == Outcome::kRead && most.symbols[k] != Outcome::kRead
                 ? "read at the default effort, not at --thorough"
                 : nullptr;
-        if (lost) failures.push_back(label.file + ": " + describe(label.symbols[k]) + " " + lost);
+        if (lost != nullptr)
+          failures.push_back(label.file + ": " + describe(label.symbols[k]) + " " + lost);
       }
+      for (const std::string& m : least.misreads)
+        failures.push_back(label.file + ": misread at --fast: " + m);
+      for (const std::string& m : most.misreads)
+        failures.push_back(label.file + ": misread at --thorough: " + m);
     }
     ClassCount& c = counts[label.group];
     ++c.frames;

@@ -19,6 +19,7 @@
 #include "tools/corpus/clutter.h"
 #include "tools/corpus/corpus_plan.h"
 #include "tools/corpus/labels.h"
+#include "tools/corpus/light_and_motion.h"
 #include "tools/corpus/scene.h"
 #include "tools/picture/grey_image.h"
 
@@ -152,9 +153,14 @@ std::string makeFrame(const std::string& dir, const FramePlan& plan) {
     frame = renderClutter(plan.width, plan.height, plan.clutterKind, plan.clutterLevel, random);
   const std::vector<DrawnSymbol> drawn =
       renderScene(frame, plan.width, plan.height, plan.symbols, plan.light);
-  const float blur =
-      plan.blurPixels + (drawn.empty() ? 0 : plan.blurModules * drawn.front().modulePixels);
-  gaussianBlur(frame, blur);
+  const float module = drawn.empty() ? 0 : drawn.front().modulePixels;
+  if (!drawn.empty()) {
+    castShadow(frame, drawn.front(), plan.shadow);
+    addGlare(frame, drawn.front(), plan.glare);
+  }
+  expose(frame, plan.exposure);
+  gaussianBlur(frame, plan.blurPixels + plan.blurModules * module);
+  motionBlur(frame, plan.motionModules * module, plan.motionDegrees, plan.motionSkew);
   if (plan.noise > 0) addNoise(frame, plan.noise, random);
 
   FrameLabel label;

@@ -1,10 +1,10 @@
 #include "tools/corpus/corpus_plan.h"
 
 #include <algorithm>
-#include <functional>
 #include <random>
 #include <string>
 
+#include "tools/corpus/camera_classes.h"
 #include "tools/corpus/first_corpus.h"
 #include "tools/corpus/frame_choices.h"
 #include "tools/corpus/random_draws.h"
@@ -17,12 +17,6 @@ uint32_t classSeed(const std::string& group, int32_t index) {
   for (char c : group) h = (h ^ static_cast<uint8_t>(c)) * 16777619u;
   return h + 7919u * static_cast<uint32_t>(index);
 }
-
-struct ClassSpec {
-  const char* name;
-  int32_t frames, testFrames;
-  std::function<void(FramePlan&, std::mt19937&, const Planner&)> make;
-};
 
 std::vector<ClassSpec> classTable() {
   std::vector<ClassSpec> t;
@@ -108,6 +102,8 @@ std::vector<ClassSpec> classTable() {
                              chance(r, 0.7f) ? uniform(r, -6, 6) : uniform(r, -180, 180));
                  f.light = variedLight(r, true);
                }});
+
+  addCameraClasses(t);
 
   // No symbol at all.
   auto empty = [&](const char* name, Clutter kind, float low, float high) {

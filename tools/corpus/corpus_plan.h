@@ -4,14 +4,16 @@
 // low-contrast, blur, noise) are made frame for frame as they always were; the
 // other classes are a table, each a number of frames whose symbols, sizes,
 // placements, angles, lighting and degradations follow from the class and the
-// frame's index alone. The same masters always give the same frames; the test
-// subset is the first corpus and the first frames of every other class.
+// frame's index alone (camera_classes.h: the kinds phone cameras give). The
+// same masters always give the same frames; the test subset is the first corpus
+// and the first frames of every other class.
 #include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "tools/corpus/clutter.h"
+#include "tools/corpus/light_and_motion.h"
 #include "tools/corpus/scene.h"
 
 namespace kelbar::tools {
@@ -36,6 +38,11 @@ struct FramePlan {
   float clutterLevel = 0;
   float blurPixels = 0;
   float blurModules = 0;  // blur relative to the first symbol's module size
+  ShadowEdge shadow;      // across the first symbol
+  Glare glare;            // over the first symbol
+  // The camera's smear, in the first symbol's modules, and how unevenly (motionBlur).
+  float motionModules = 0, motionDegrees = 0, motionSkew = 0;
+  float exposure = 1;  // below 1: too little light, every grey level scaled down
   float noise = 0;
   int32_t jpegQuality = 0;
 };

@@ -4,6 +4,7 @@
 // and the clutter of a frame without a symbol, each drawn from the frame's own
 // generator.
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <random>
 #include <vector>
@@ -37,6 +38,14 @@ class Planner {
 
  private:
   const MasterSet& m_;
+};
+
+// A class of the corpus: how many frames it has (in the test subset too), and
+// how one frame is chosen from its index and its own generator.
+struct ClassSpec {
+  const char* name;
+  int32_t frames, testFrames;
+  std::function<void(FramePlan&, std::mt19937&, const Planner&)> make;
 };
 
 // Any paper, ink and table, and now and then a shadow across the frame.

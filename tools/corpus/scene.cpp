@@ -1,114 +1,42 @@
 #include "tools/corpus/scene.h"
-#include "scan/scanner.h"
 
 #include <algorithm>
 #include <cmath>
 
+#include "scan/scanner.h"
+#include "tools/corpus/projection.h"
+
 namespace kelbar::tools {
 namespace {
 
-constexpr int32_t kSamples = 4;            // per pixel and axis
-constexpr float kLinearQuietModules = 12;  // label margin left and right of a 1D symbol
-constexpr float kLinearMarginModules = 4;  // above and below the bars
-constexpr float kQrQuietModules = 4;
-
-// Symbol modules to frame pixels and back: centre on the label, scale, mirror,
-// turn, tilt (a projective squeeze along x), place in the region.
-class Projection {
- public:
-  Projection(const Camera& c, const float region[4], float labelU0, float labelV0, float labelU1,
-             float labelV1)
-      : camera_(c),
-        cu_((labelU0 + labelU1) / 2),
-        cv_((labelV0 + labelV1) / 2),
-        cos_(std::cos(c.turnDegrees * scan::kPi<float> / 180)),
-        sin_(std::sin(c.turnDegrees * scan::kPi<float> / 180)) {
-    scale_ = c.modulePixels;
-    const float us[4] = {labelU0, labelU1, labelU1, labelU0};
-    const float vs[4] = {labelV0, labelV0, labelV1, labelV1};
-    for (int pass = 0; pass < 3; ++pass) {
-      // The far side of a tilted label shrinks by `perspective` at its right edge.
-      float halfX = 0;
-      for (int i = 0; i < 4; ++i) halfX = std::max(halfX, std::fabs(turned(us[i], vs[i]).first));
-      k_ = halfX > 0 ? (1 / (1 - c.perspective) - 1) / halfX : 0;
-      float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
-      for (int i = 0; i < 4; ++i) {
-        float x = 0, y = 0;
-        tilted(us[i], vs[i], &x, &y);
-        x0 = std::min(x0, x);
-        x1 = std::max(x1, x);
-        y0 = std::min(y0, y);
-        y1 = std::max(y1, y);
-      }
-      const float fit = std::min(c.fill * region[2] / (x1 - x0), c.fill * region[3] / (y1 - y0));
-      if (fit < 1 && pass < 2) {
-        scale_ *= fit;
-        continue;
-      }
-      const float roomX = std::max(0.0f, region[2] - (x1 - x0)) / 2;
-      const float roomY = std::max(0.0f, region[3] - (y1 - y0)) / 2;
-      offsetX_ = region[0] + region[2] / 2 - (x0 + x1) / 2 +
-                 std::clamp(c.shiftX, -1.0f, 1.0f) * roomX * c.reach;
-      offsetY_ = region[1] + region[3] / 2 - (y0 + y1) / 2 +
-                 std::clamp(c.shiftY, -1.0f, 1.0f) * roomY * c.reach;
-      box_[0] = x0 + offsetX_ - 1;
-      box_[1] = y0 + offsetY_ - 1;
-      box_[2] = x1 + offsetX_ + 1;
-      box_[3] = y1 + offsetY_ + 1;
-      break;
-    }
-  }
-
-  void toFrame(float u, float v, float* x, float* y) const {
-    tilted(u, v, x, y);
-    *x += offsetX_;
-    *y += offsetY_;
-  }
-
-  // False for a point outside the label's bounding box or beyond the horizon of a tilted label.
-  bool toSymbol(float x, float y, float* u, float* v) const {
-    if (x < box_[0] || x > box_[2] || y < box_[1] || y > box_[3]) return false;
-    x -= offsetX_;
-    y -= offsetY_;
-    if (1 - k_ * x < 0.1f) return false;
-    const float d = 1 / (1 - k_ * x);
-    x *= d;
-    y *= d;
-    float a = x * cos_ + y * sin_;
-    const float b = -x * sin_ + y * cos_;
-    if (camera_.mirrored) a = -a;
-    *u = a / scale_ + cu_;
-    *v = b / scale_ + cv_;
-    return true;
-  }
-
-  float scale() const { return scale_; }
-
- private:
-  std::pair<float, float> turned(float u, float v) const {
-    float a = (u - cu_) * scale_;
-    const float b = (v - cv_) * scale_;
-    if (camera_.mirrored) a = -a;
-    return {a * cos_ - b * sin_, a * sin_ + b * cos_};
-  }
-  void tilted(float u, float v, float* x, float* y) const {
-    const auto [tx, ty] = turned(u, v);
-    const float d = 1 + k_ * tx;
-    *x = tx / d;
-    *y = ty / d;
-  }
-
-  Camera camera_;
-  float cu_, cv_, cos_, sin_;
-  float scale_ = 1, k_ = 0, offsetX_ = 0, offsetY_ = 0;
-  float box_[4] = {};
-};
+constexpr int32_t kSamples = 4;  // per pixel and axis
 
 // One label as drawn: its master, projection and extent in modules.
 struct Sheet {
   const SymbolMaster* master;
   Projection projection;
   float columns, rows, quiet, margin;
+  float spread;  // how far each edge of the ink moves out, in modules
+  bool curved;
+  float light;  // radians round a cylinder's axis
+
+  bool inside(float u, float v) const {
+    return u >= -quiet && u < columns + quiet && v >= -margin && v < rows + margin;
+  }
+  bool dark(float u, float v) const {
+    return u >= 0 && u < columns && v >= 0 && v < rows &&
+           master->modules[master->linear ? 0 : static_cast<size_t>(v)][static_cast<size_t>(u)];
+  }
+  // Spread ink covers a point when a dark module lies within `spread` of it, thin
+  // ink when all modules within that reach are dark (bars: across them only).
+  bool inked(float u, float v) const {
+    if (spread == 0) return dark(u, v);
+    const float e = std::fabs(spread), ev = master->linear ? 0 : e;
+    const bool corners[4] = {dark(u - e, v - ev), dark(u + e, v - ev), dark(u - e, v + ev),
+                             dark(u + e, v + ev)};
+    return spread > 0 ? corners[0] || corners[1] || corners[2] || corners[3]
+                      : corners[0] && corners[1] && corners[2] && corners[3];
+  }
 };
 
 Sheet makeSheet(const Placement& p, int32_t width, int32_t height) {
@@ -126,9 +54,15 @@ Sheet makeSheet(const Placement& p, int32_t width, int32_t height) {
                                         : std::min(region[2], region[3]) / 3.0f / c.modulePixels;
   const float quiet = m.linear ? kLinearQuietModules : kQrQuietModules;
   const float margin = m.linear ? kLinearMarginModules : kQrQuietModules;
-  return {&m,      Projection(c, region, -quiet, -margin, columns + quiet, rows + margin),
-          columns, rows,
-          quiet,   margin};
+  return {&m,
+          Projection(c, region, -quiet, -margin, columns + quiet, rows + margin, columns),
+          columns,
+          rows,
+          quiet,
+          margin,
+          c.inkSpread / 2,
+          c.cylinderDegrees > 0,
+          c.cylinderLightDegrees * scan::kPi<float> / 180};
 }
 
 }  // namespace
@@ -165,14 +99,8 @@ std::vector<DrawnSymbol> renderScene(GreyImage& frame, int32_t width, int32_t he
     for (size_t k = 0; k < sheets.size(); ++k) {
       const Sheet& s = sheets[k];
       float u = 0, v = 0;
-      if (!s.projection.toSymbol(px, py, &u, &v)) continue;
-      if (u < -s.quiet || u >= s.columns + s.quiet || v < -s.margin || v >= s.rows + s.margin)
-        continue;
-      const auto& modules = s.master->modules;
-      const bool ink =
-          u >= 0 && u < s.columns && v >= 0 && v < s.rows &&
-          modules[s.master->linear ? 0 : static_cast<size_t>(v)][static_cast<size_t>(u)];
-      return static_cast<int32_t>(1 + 2 * k + (ink ? 1 : 0));
+      if (!s.projection.toSymbol(px, py, &u, &v) || !s.inside(u, v)) continue;
+      return static_cast<int32_t>(1 + 2 * k + (s.inked(u, v) ? 1 : 0));
     }
     return 0;
   };
@@ -191,6 +119,18 @@ std::vector<DrawnSymbol> renderScene(GreyImage& frame, int32_t width, int32_t he
   auto centreShade = [&](int32_t c, int32_t x, int32_t y) -> float {
     if (c != 0 || background) return shade(c, x, y, x + 0.5f, y + 0.5f);
     return light.table + 12 * waveX[static_cast<size_t>(x)] * waveY[static_cast<size_t>(y)];
+  };
+
+  // A label round a cylinder turns away from the light towards its sides.
+  const bool curved =
+      std::any_of(sheets.begin(), sheets.end(), [](const Sheet& s) { return s.curved; });
+  auto surfaceLight = [&](float px, float py) -> float {
+    for (const Sheet& s : sheets) {
+      float u = 0, v = 0;
+      if (!s.curved || !s.projection.toSymbol(px, py, &u, &v) || !s.inside(u, v)) continue;
+      return 0.45f + 0.55f * std::max(0.0f, std::cos(s.projection.surfaceAngle(u) - s.light));
+    }
+    return 1;
   };
 
   const float gx = std::cos(light.gradientAngle);
@@ -219,6 +159,7 @@ std::vector<DrawnSymbol> renderScene(GreyImage& frame, int32_t width, int32_t he
         }
         value = sum / (kSamples * kSamples);
       }
+      if (curved) value *= surfaceLight(x + 0.5f, y + 0.5f);
       if (light.gradient > 0) {
         const float t = (gx * x + gy * y - start) / reach;
         value *= 1 - light.gradient * t;

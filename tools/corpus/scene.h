@@ -21,12 +21,26 @@ struct SymbolMaster {
   int32_t columns() const { return static_cast<int32_t>(modules.front().size()); }
 };
 
+// The paper round a symbol, in modules.
+constexpr float kLinearQuietModules = 12;  // left and right of a 1D symbol
+constexpr float kLinearMarginModules = 4;  // above and below the bars
+constexpr float kQrQuietModules = 4;
+
 // How one symbol is seen.
 struct Camera {
   float modulePixels = 3;  // scale
   float turnDegrees = 0;   // rotation in the image plane (90 is a quarter turn)
   bool mirrored = false;
-  float perspective = 0;         // how much shorter the far side is, 0.15 = 15 %
+  float perspective = 0;       // how much shorter the far side is, 0.15 = 15 %
+  float tiltDegrees = 0;       // the far side's direction in the frame (0: to the right)
+  float slantDegrees = 0;      // seen this far from head-on: squeezed by the angle's cosine
+  float slantAxisDegrees = 0;  // across this direction in the frame (0: along x)
+  // Wrapped round a cylinder (a bottle, a can) whose axis runs along the symbol's
+  // columns: the symbol's half width spans `cylinderDegrees` of arc (0: flat), its
+  // middle lies `cylinderTurnDegrees` round from the side facing the camera, and the
+  // light comes from `cylinderLightDegrees` round the axis.
+  float cylinderDegrees = 0, cylinderTurnDegrees = 0, cylinderLightDegrees = 0;
+  float inkSpread = 0;  // each bar or dark module this many modules wider (negative: narrower)
   float shiftX = 0, shiftY = 0;  // placement, as a fraction of the free room (-1 .. 1)
   float barModules = 0;          // bar height of a 1D symbol; 0: a third of the region's
                                  // shorter side

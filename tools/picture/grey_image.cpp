@@ -1,5 +1,5 @@
-// Picture files in and out: which format a file is, its bytes read whole, the
-// decoder for it, and whole files written with the reason of any failure.
+// Picture files in and out: a file's bytes, the decoder for its format, and
+// whole files written with the reason of any failure.
 #include "tools/picture/grey_image.h"
 
 #include <fcntl.h>
@@ -13,106 +13,20 @@
 #include <new>
 
 #include "tools/picture/jpeg_codec.h"
+#include "tools/picture/picture_bytes.h"
 #include "tools/picture/png_codec.h"
 #include "tools/picture/pnm_reader.h"
 
 namespace kelbar::tools {
 namespace {
 
-enum class Format { kPng, kJpeg, kPnm, kUnsupported };
-
-bool startsWith(const uint8_t* data, size_t size, size_t offset, const char* text, size_t length) {
-  return size >= offset + length && std::memcmp(data + offset, text, length) == 0;
-}
-
-// Formats a user may well hand over, named in the refusal.
-struct Signature {
-  const char* bytes;
-  size_t length;
-  size_t offset;
-  const char* name;
-};
-constexpr Signature kUnsupported[] = {
-    {"GIF8", 4, 0, "GIF"},
-    {"BM", 2, 0, "BMP"},
-    {"II*\0", 4, 0, "TIFF"},
-    {"MM\0*", 4, 0, "TIFF"},
-    {"WEBP", 4, 8, "WebP"},
-    {"8BPS", 4, 0, "PSD"},
-    {"#?RADIANCE", 10, 0, "Radiance HDR"},
-    {"#?RGBE", 6, 0, "Radiance HDR"},
-    {"\x53\x80\xF6\x34", 4, 0, "Softimage PIC"},
-    {"P1", 2, 0, "PBM (bitmap)"},
-    {"P4", 2, 0, "PBM (bitmap)"},
-    {"P7", 2, 0, "PAM"},
-    {"PF", 2, 0, "PFM (floating point)"},
-    {"Pf", 2, 0, "PFM (floating point)"},
-    {"\0\0\0\x0CjP  ", 8, 0, "JPEG 2000"},
-    {"\xFF\x4F\xFF\x51", 4, 0, "JPEG 2000"},
-    {"ftyp", 4, 4, "HEIF, AVIF or another ISO media file"},
-    {"qoif", 4, 0, "QOI"},
-};
-
-Format formatOf(const uint8_t* data, size_t size, std::string& error) {
-  if (startsWith(data, size, 0, "\x89PNG\r\n\x1A\n", 8)) return Format::kPng;
-  if (startsWith(data, size, 0, "\xFF\xD8\xFF", 3)) return Format::kJpeg;
-  if (size >= 2 && data[0] == 'P' &&
-      (data[1] == '2' || data[1] == '3' || data[1] == '5' || data[1] == '6')) {
-    return Format::kPnm;
-  }
-  for (const Signature& s : kUnsupported) {
-    if (startsWith(data, size, s.offset, s.bytes, s.length)) {
-      error = std::string("unsupported format: ") + s.name + " (PNG, JPEG and PGM/PPM are read)";
-      return Format::kUnsupported;
-    }
-  }
-  error = "unsupported format: not PNG, JPEG or PGM/PPM (starts with";
-  for (size_t i = 0; i < size && i < 8; ++i) {
-    char hex[4];
-    std::snprintf(hex, sizeof hex, " %02x", data[i]);
-    error += hex;
-  }
-  error += ")";
-  return Format::kUnsupported;
-}
-
 std::string errnoText() { return std::strerror(errno); }
 
-// The whole of a file or stream. Its first bytes are looked at as soon as they
-// are in, so that something that is no picture is not read to its end.
-bool readAll(int fd, std::vector<uint8_t>& bytes, std::string& error) {
-  constexpr size_t kFirst = 64;
-  bytes.resize(kFirst);
-  size_t used = 0;
-  bool looked = false;
-  for (;;) {
-    if (used == bytes.size()) bytes.resize(std::max(bytes.size() * 2, bytes.capacity()));
-    const ssize_t n = read(fd, bytes.data() + used, bytes.size() - used);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      error = errnoText();
-      return false;
-    }
-    used += static_cast<size_t>(n);
-    if (n == 0 || (!looked && used >= kFirst)) {
-      if (used == 0) {
-        error = "empty file";
-        return false;
-      }
-      looked = true;
-      if (formatOf(bytes.data(), used, error) == Format::kUnsupported) return false;
-      if (n == 0) break;
-    }
-  }
-  bytes.resize(used);
-  return true;
-}
-
-// readAll, with room reserved for `expected` bytes (the file's size, when known).
-bool readFile(int fd, size_t expected, std::vector<uint8_t>& bytes, std::string& error) {
+// The bytes of fd, within what their header allows (picture_bytes.h).
+bool readPicture(int fd, int64_t fileSize, int64_t maxPixels, std::vector<uint8_t>& bytes,
+                 std::string& error) {
   try {
-    bytes.reserve(expected);
-    return readAll(fd, bytes, error);
+    return readPictureBytes(fd, fileSize, maxPixels, bytes, error);
   } catch (const std::bad_alloc&) {
     error = "not enough memory to hold the file";
     return false;
@@ -157,11 +71,11 @@ bool decodeGreyImage(const uint8_t* data, size_t size, GreyImage& image, std::st
   }
   bool ok = false;
   try {
-    switch (formatOf(data, size, error)) {
-      case Format::kPng: ok = decodePng(data, size, maxPixels, image, error); break;
-      case Format::kJpeg: ok = decodeJpeg(data, size, maxPixels, image, error); break;
-      case Format::kPnm: ok = decodePnm(data, size, maxPixels, image, error); break;
-      case Format::kUnsupported: break;
+    switch (pictureFormat(data, size, error)) {
+      case PictureFormat::kPng: ok = decodePng(data, size, maxPixels, image, error); break;
+      case PictureFormat::kJpeg: ok = decodeJpeg(data, size, maxPixels, image, error); break;
+      case PictureFormat::kPnm: ok = decodePnm(data, size, maxPixels, image, error); break;
+      case PictureFormat::kUnsupported: break;
     }
   } catch (const std::bad_alloc&) {
     // The frame that the pixel limit allows did not fit in memory.
@@ -176,7 +90,7 @@ bool loadGreyImage(const std::string& path, GreyImage& image, std::string& error
                    int64_t maxPixels) {
   std::vector<uint8_t> bytes;
   if (path == "-") {
-    if (!readFile(STDIN_FILENO, 0, bytes, error)) return false;
+    if (!readPicture(STDIN_FILENO, -1, maxPixels, bytes, error)) return false;
   } else {
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
@@ -191,9 +105,8 @@ bool loadGreyImage(const std::string& path, GreyImage& image, std::string& error
       ok = false;
       error = "is a directory";
     } else {
-      // One byte more than the file, for the read that finds its end.
-      const size_t expected = S_ISREG(info.st_mode) ? static_cast<size_t>(info.st_size) + 1 : 0;
-      ok = readFile(fd, expected, bytes, error);
+      const int64_t size = S_ISREG(info.st_mode) ? static_cast<int64_t>(info.st_size) : -1;
+      ok = readPicture(fd, size, maxPixels, bytes, error);
     }
     close(fd);
     if (!ok) return false;

@@ -27,8 +27,13 @@ struct RgbImage {
 
 // Reads a PNG, JPEG or PGM/PPM file, or standard input when path is "-", and
 // reduces it to grey (luma.h tells how). Any other format, a header of more
-// than maxPixels pixels or of a zero side, and damaged or truncated data are
-// refused before any pixel is scanned: false, with the reason in error.
+// than maxPixels pixels or of a zero side, more bytes than the header allows
+// (picture_bytes.h), and damaged data are refused before any pixel is
+// scanned: false, with the reason in error.
+//
+// Every pixel comes from the file, in every format: a picture whose data stops
+// before its last pixel (a file cut short, PNG image data that runs out, a
+// JPEG scan that holds no data or ends early) is refused, never filled in.
 bool loadGreyImage(const std::string& path, GreyImage& image, std::string& error,
                    int64_t maxPixels = kDefaultMaxPixels);
 

@@ -11,10 +11,13 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include <jerror.h>
 #include <jpeglib.h>
 
+#include "tools/picture/frame_growth.h"
+#include "tools/picture/jpeg_scans.h"
 #include "tools/picture/luma.h"
 #include "tools/picture/picture_limits.h"
 
@@ -50,14 +53,6 @@ void onMessage(j_common_ptr cinfo, int level) {
   }
 }
 
-void onProgress(j_common_ptr cinfo) {
-  if (reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > kMaxJpegScans) {
-    char text[64];
-    std::snprintf(text, sizeof text, "more than %d scans", kMaxJpegScans);
-    fail(cinfo, text);
-  }
-}
-
 void setErrors(JpegErrors& errors) {
   jpeg_std_error(&errors.manager);
   errors.manager.error_exit = onError;
@@ -69,7 +64,6 @@ struct JpegReading {
   ~JpegReading() { jpeg_destroy_decompress(&cinfo); }
   jpeg_decompress_struct cinfo{};
   JpegErrors errors;
-  jpeg_progress_mgr progress{};
   std::vector<uint8_t> row;  // a CMYK row, before it turns grey
 };
 
@@ -84,6 +78,53 @@ void cmykRowToGrey(const uint8_t* in, bool inverted, int32_t width, uint8_t* out
   }
 }
 
+// The blocks of 8 x 8 samples a scan decodes: those of its one component, or
+// the MCUs of the frame times the blocks each holds of the scan's components.
+uint64_t scanBlocks(const jpeg_decompress_struct& cinfo, const JpegScan& scan) {
+  uint64_t perMcu = 0;
+  for (int s = 0; s < scan.components; ++s) {
+    for (int c = 0; c < cinfo.num_components; ++c) {
+      const jpeg_component_info& component = cinfo.comp_info[c];
+      if (component.component_id != scan.componentIds[s]) continue;
+      if (scan.components == 1) {
+        return uint64_t{component.width_in_blocks} * component.height_in_blocks;
+      }
+      perMcu += uint64_t(component.h_samp_factor) * component.v_samp_factor;
+    }
+  }
+  const uint64_t across = 8 * uint64_t(cinfo.max_h_samp_factor);
+  const uint64_t down = 8 * uint64_t(cinfo.max_v_samp_factor);
+  return (cinfo.image_width + across - 1) / across * ((cinfo.image_height + down - 1) / down) *
+         perMcu;
+}
+
+// The scans, counted from the markers before any is decoded: none may be
+// empty, and together they may decode kMaxScanPlanes planes of blocks at most.
+bool checkScans(const jpeg_decompress_struct& cinfo, const uint8_t* data, size_t size,
+                std::string& error) {
+  const uint64_t plane = uint64_t{(cinfo.image_width + 7) / 8} * ((cinfo.image_height + 7) / 8);
+  uint64_t blocks = 0;
+  int number = 0;
+  std::string refusal;
+  forEachJpegScan(data, size, [&](const JpegScan& scan) {
+    ++number;
+    if (scan.dataBytes == 0) {
+      refusal = "JPEG: scan " + std::to_string(number) + " holds no data";
+      return false;
+    }
+    blocks += scanBlocks(cinfo, scan);
+    if (blocks > kMaxScanPlanes * plane) {
+      refusal = "JPEG: scans 1 to " + std::to_string(number) + " decode " + std::to_string(blocks) +
+                " blocks, over " + std::to_string(kMaxScanPlanes) + " times the frame's " +
+                std::to_string(plane);
+      return false;
+    }
+    return true;
+  });
+  error = refusal;
+  return refusal.empty();
+}
+
 bool readJpeg(JpegReading& r, const uint8_t* data, size_t size, int64_t maxPixels, GreyImage& image,
               std::string& error) {
   if (setjmp(r.errors.jump)) {
@@ -91,11 +132,10 @@ bool readJpeg(JpegReading& r, const uint8_t* data, size_t size, int64_t maxPixel
     return false;
   }
   jpeg_create_decompress(&r.cinfo);
-  r.progress.progress_monitor = onProgress;
-  r.cinfo.progress = &r.progress;
   jpeg_mem_src(&r.cinfo, data, static_cast<unsigned long>(size));
   jpeg_read_header(&r.cinfo, TRUE);
   if (!checkFrameSize(r.cinfo.image_width, r.cinfo.image_height, maxPixels, error)) return false;
+  if (!checkScans(r.cinfo, data, size, error)) return false;
   const bool cmyk = r.cinfo.jpeg_color_space == JCS_CMYK || r.cinfo.jpeg_color_space == JCS_YCCK;
   // Grey output is the luma channel itself, with no colour conversion.
   r.cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_GRAYSCALE;
@@ -110,10 +150,11 @@ bool readJpeg(JpegReading& r, const uint8_t* data, size_t size, int64_t maxPixel
   }
   image.width = width;
   image.height = height;
-  image.pixels.assign(static_cast<size_t>(width) * height, 0);
   if (cmyk) r.row.assign(static_cast<size_t>(width) * 4, 0);
   const bool inverted = r.cinfo.saw_Adobe_marker;
   while (r.cinfo.output_scanline < r.cinfo.output_height) {
+    // The frame grows with the rows decoded.
+    growFrame(image, static_cast<int32_t>(r.cinfo.output_scanline) + 1);
     uint8_t* target = &image.pixels[static_cast<size_t>(r.cinfo.output_scanline) * width];
     JSAMPROW row = cmyk ? r.row.data() : target;
     if (jpeg_read_scanlines(&r.cinfo, &row, 1) != 1)

@@ -12,11 +12,16 @@
 #include <cstring>
 #include <new>
 
+#include "tools/picture/frame_growth.h"
 #include "tools/picture/luma.h"
 #include "tools/picture/picture_limits.h"
 
 namespace kelbar::tools {
 namespace {
+
+// The most a chunk libpng still reads (a palette, a transparency table) may
+// take: far more than either can hold.
+constexpr png_alloc_size_t kPngChunkBytes = 1 << 16;
 
 struct PngSession {
   explicit PngSession(bool writes) : writing(writes) {}
@@ -36,8 +41,8 @@ struct PngSession {
   char warning[200] = {};  // the last one, told with an error that follows it
   png_structp png = nullptr;
   png_infop info = nullptr;
-  std::vector<uint8_t> decoded;  // an interlaced colour frame, before it turns grey
-  std::vector<png_bytep> rows;
+  std::vector<uint8_t> row;   // one decoded row, of 1 to 4 bytes a pixel
+  std::vector<uint8_t> grey;  // the same row as grey
 };
 
 void onError(png_structp png, png_const_charp message) {
@@ -76,12 +81,28 @@ void writeBytes(png_structp png, png_bytep bytes, size_t length) {
 
 void flushNothing(png_structp) {}
 
+// Ancillary chunks other than tRNS (text, compressed text, profiles, EXIF and
+// any unknown one) are skipped unread: nothing the scanner uses, and a few KB
+// of compressed text can inflate to megabytes each.
+void skipMetadata(png_structp png) {
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+  png_set_chunk_malloc_max(png, kPngChunkBytes);
+}
+
+// Rows of a pass come at x = first, first + step, ... of frame row y.
+void putRow(const uint8_t* row, int channels, int32_t count, int32_t first, int32_t step,
+            uint8_t* grey, uint8_t* frameRow) {
+  rowToGrey(row, channels, count, grey);
+  for (int32_t i = 0; i < count; ++i) frameRow[first + i * step] = grey[i];
+}
+
 bool readPng(PngSession& s, int64_t maxPixels, GreyImage& image, std::string& error) {
   if (setjmp(png_jmpbuf(s.png))) {
     error = s.message;
     return false;
   }
   png_set_read_fn(s.png, &s, readBytes);
+  skipMetadata(s.png);
   // The pixel limit below decides, with its own message.
   png_set_user_limits(s.png, 0x7fffffff, 0x7fffffff);
   png_read_info(s.png, s.info);
@@ -92,7 +113,6 @@ bool readPng(PngSession& s, int64_t maxPixels, GreyImage& image, std::string& er
   // alpha, 16-bit samples rounded to 8; no gamma correction (samples as stored).
   png_set_expand(s.png);
   png_set_scale_16(s.png);
-  const int passes = png_set_interlace_handling(s.png);
   png_read_update_info(s.png, s.info);
   const int channels = png_get_channels(s.png, s.info);
   if (png_get_bit_depth(s.png, s.info) != 8 || channels < 1 || channels > 4 ||
@@ -102,31 +122,26 @@ bool readPng(PngSession& s, int64_t maxPixels, GreyImage& image, std::string& er
   }
   image.width = static_cast<int32_t>(width);
   image.height = static_cast<int32_t>(height);
-  image.pixels.assign(size_t{width} * height, 0);
-  const size_t rowBytes = size_t{width} * channels;
-  if (channels == 1) {
-    // Straight into the frame.
-    s.rows.resize(height);
-    for (png_uint_32 y = 0; y < height; ++y) s.rows[y] = &image.pixels[size_t{y} * width];
-  } else {
-    // A row at a time, except that an interlaced image is complete only after its last pass.
-    s.decoded.assign(passes > 1 ? rowBytes * height : rowBytes, 0);
-    s.rows.resize(passes > 1 ? height : 1);
-    for (size_t y = 0; y < s.rows.size(); ++y) s.rows[y] = &s.decoded[y * rowBytes];
-  }
-  if (passes > 1 || channels == 1) {
-    png_read_image(s.png, s.rows.data());
-    if (channels > 1) {
-      for (png_uint_32 y = 0; y < height; ++y) {
-        rowToGrey(s.rows[y], channels, image.width, &image.pixels[size_t{y} * width]);
-      }
-    }
-  } else {
-    for (png_uint_32 y = 0; y < height; ++y) {
-      png_read_row(s.png, s.rows[0], nullptr);
-      rowToGrey(s.rows[0], channels, image.width, &image.pixels[size_t{y} * width]);
+  s.row.assign(size_t{width} * channels, 0);
+  s.grey.assign(width, 0);
+  // An interlaced image comes as seven reduced images (passes), each row of
+  // which is spread over a frame row; the frame grows with the rows decoded.
+  const bool interlaced = png_get_interlace_type(s.png, s.info) == PNG_INTERLACE_ADAM7;
+  for (int pass = 0; pass < (interlaced ? 7 : 1); ++pass) {
+    const png_uint_32 rows = interlaced ? PNG_PASS_ROWS(height, pass) : height;
+    const png_uint_32 columns = interlaced ? PNG_PASS_COLS(width, pass) : width;
+    if (rows == 0 || columns == 0) continue;  // libpng skips an empty pass too
+    for (png_uint_32 r = 0; r < rows; ++r) {
+      const png_uint_32 y = interlaced ? PNG_ROW_FROM_PASS_ROW(r, pass) : r;
+      png_read_row(s.png, s.row.data(), nullptr);
+      growFrame(image, static_cast<int32_t>(y) + 1);
+      putRow(s.row.data(), channels, static_cast<int32_t>(columns),
+             interlaced ? static_cast<int32_t>(PNG_COL_FROM_PASS_COL(0, pass)) : 0,
+             interlaced ? 1 << PNG_PASS_COL_SHIFT(pass) : 1, s.grey.data(),
+             &image.pixels[size_t{y} * width]);
     }
   }
+  growFrame(image, image.height);  // every row was visited; the frame is whole
   // What follows the pixels (text, time) is not read: the frame is complete.
   return true;
 }

@@ -33,7 +33,8 @@ class PnmParser {
   // anything larger long before). False with the reason in error otherwise.
   bool number(const char* what, uint64_t& value, std::string& error) {
     skipSpace();
-    if (p_ == end_) return fail(error, std::string("PGM/PPM data truncated before its ") + what);
+    cut_ = p_ == end_;
+    if (cut_) return fail(error, std::string("PGM/PPM data truncated before its ") + what);
     if (*p_ < '0' || *p_ > '9')
       return fail(error, std::string("PGM/PPM ") + what + " is not a number");
     const uint8_t* first = p_;
@@ -45,6 +46,8 @@ class PnmParser {
       }
       value = value * 10 + static_cast<uint64_t>(*p_++ - '0');
     }
+    // Digits that run to the end of the data may go on in bytes not read yet.
+    cut_ = p_ == end_;
     return true;
   }
 
@@ -59,6 +62,8 @@ class PnmParser {
 
   const uint8_t* position() const { return p_; }
   size_t left() const { return static_cast<size_t>(end_ - p_); }
+  // Whether the last number read, or looked for, ran into the end of the data.
+  bool cut() const { return cut_; }
 
  private:
   static bool fail(std::string& error, const std::string& message) {
@@ -67,6 +72,7 @@ class PnmParser {
   }
   const uint8_t* p_;
   const uint8_t* end_;
+  bool cut_ = false;
 };
 
 // Maps samples 0..maxval onto 0..255 with rounding.
@@ -130,55 +136,78 @@ bool readPlain(PnmParser& parser, int channels, uint32_t maxval, GreyImage& imag
 
 }  // namespace
 
-bool decodePnm(const uint8_t* data, size_t size, int64_t maxPixels, GreyImage& image,
-               std::string& error) {
+PnmHeaderState readPnmHeader(const uint8_t* data, size_t size, int64_t maxPixels, PnmHeader& header,
+                             std::string& error) {
   if (size < 2 || data[0] != 'P' ||
       (data[1] != '2' && data[1] != '3' && data[1] != '5' && data[1] != '6')) {
     error = "not a PGM/PPM file";
-    return false;
+    return size < 2 ? PnmHeaderState::kCut : PnmHeaderState::kInvalid;
   }
-  const bool plain = data[1] == '2' || data[1] == '3';
-  const int channels = data[1] == '3' || data[1] == '6' ? 3 : 1;
+  header.plain = data[1] == '2' || data[1] == '3';
+  header.channels = data[1] == '3' || data[1] == '6' ? 3 : 1;
   PnmParser parser(data + 2, size - 2);
+  const auto failed = [&] {
+    return parser.cut() ? PnmHeaderState::kCut : PnmHeaderState::kInvalid;
+  };
   if (parser.left() > 0 && !isSpace(*parser.position()) && *parser.position() != '#') {
     error = "PGM/PPM magic number is not followed by whitespace";
-    return false;
+    return PnmHeaderState::kInvalid;
   }
-  uint64_t width = 0, height = 0, maxval = 0;
-  if (!parser.number("width", width, error) || !parser.number("height", height, error)) {
-    return false;
+  if (!parser.number("width", header.width, error) ||
+      !parser.number("height", header.height, error)) {
+    return failed();
   }
-  if (!checkFrameSize(width, height, maxPixels, error)) return false;
-  if (!parser.number("maxval", maxval, error)) return false;
-  if (maxval < 1 || maxval > 65535) {
-    error = "PGM/PPM maxval " + std::to_string(maxval) + " is outside 1 to 65535";
-    return false;
+  if (!checkFrameSize(header.width, header.height, maxPixels, error)) {
+    return PnmHeaderState::kInvalid;
   }
-  const uint64_t samples = width * height * static_cast<uint64_t>(channels);
-  if (plain) {
+  if (!parser.number("maxval", header.maxval, error)) return failed();
+  if (header.maxval < 1 || header.maxval > 65535) {
+    error = "PGM/PPM maxval " + std::to_string(header.maxval) + " is outside 1 to 65535";
+    return PnmHeaderState::kInvalid;
+  }
+  if (header.plain) {
+    const bool cut = parser.cut();
+    parser.skipSpace();
+    header.length = static_cast<size_t>(parser.position() - data);
+    return cut ? PnmHeaderState::kCut : PnmHeaderState::kWhole;
+  }
+  if (!parser.endOfHeader(error)) return failed();
+  header.length = static_cast<size_t>(parser.position() - data);
+  return PnmHeaderState::kWhole;
+}
+
+bool decodePnm(const uint8_t* data, size_t size, int64_t maxPixels, GreyImage& image,
+               std::string& error) {
+  PnmHeader header;
+  const PnmHeaderState state = readPnmHeader(data, size, maxPixels, header, error);
+  // A plain file that ends right after its maxval is short of samples, below.
+  const bool samplesShort = state == PnmHeaderState::kCut && header.plain && header.maxval != 0;
+  if (state != PnmHeaderState::kWhole && !samplesShort) return false;
+  const uint64_t samples = header.width * header.height * static_cast<uint64_t>(header.channels);
+  const size_t left = size - header.length;
+  if (header.plain) {
     // Each sample takes a digit and all but the last a separator: a file too
     // short for that is refused before the frame is allocated.
-    parser.skipSpace();
-    if (parser.left() < 2 * samples - 1) {
-      error = "PGM/PPM data truncated: " + std::to_string(parser.left()) + " bytes cannot hold " +
+    if (left < 2 * samples - 1) {
+      error = "PGM/PPM data truncated: " + std::to_string(left) + " bytes cannot hold " +
               std::to_string(samples) + " samples";
       return false;
     }
   } else {
-    if (!parser.endOfHeader(error)) return false;
-    const uint64_t expected = samples * (maxval > 255 ? 2 : 1);
-    if (parser.left() < expected) {
-      error = "PGM/PPM data truncated: " + std::to_string(parser.left()) +
-              " bytes of pixel data, " + std::to_string(expected) + " expected";
+    const uint64_t expected = samples * (header.maxval > 255 ? 2 : 1);
+    if (left < expected) {
+      error = "PGM/PPM data truncated: " + std::to_string(left) + " bytes of pixel data, " +
+              std::to_string(expected) + " expected";
       return false;
     }
   }
-  image.width = static_cast<int32_t>(width);
-  image.height = static_cast<int32_t>(height);
-  image.pixels.assign(static_cast<size_t>(width * height), 0);
-  const uint32_t mv = static_cast<uint32_t>(maxval);
-  return plain ? readPlain(parser, channels, mv, image, error)
-               : readRaw(parser.position(), channels, mv, image, error);
+  image.width = static_cast<int32_t>(header.width);
+  image.height = static_cast<int32_t>(header.height);
+  image.pixels.assign(static_cast<size_t>(header.width * header.height), 0);
+  const uint32_t mv = static_cast<uint32_t>(header.maxval);
+  if (!header.plain) return readRaw(data + header.length, header.channels, mv, image, error);
+  PnmParser samplesParser(data + header.length, left);
+  return readPlain(samplesParser, header.channels, mv, image, error);
 }
 
 }  // namespace kelbar::tools

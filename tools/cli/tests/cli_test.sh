@@ -1,29 +1,16 @@
 #!/usr/bin/env bash
-# kelbar-scan as a user meets it: what it prints for the samples, its exit
-# status, its errors for missing, empty, unreadable, damaged and oversized
-# pictures (which must not stop the other files), every kind of picture file it
-# reads, standard input, its JSON and its overlays.
+# kelbar-scan as a user meets it: what it prints for the samples (a line per
+# symbol, or the digits alone), its exit status, its errors for missing, empty,
+# unreadable, damaged and oversized pictures (which must not stop the other
+# files), every kind of picture file it reads, standard input, its options and
+# usage errors, and its JSON. Then the scripts a newcomer runs, where checking
+# them is cheap. Its overlays: overlay_test.sh.
 #   cli_test.sh path/to/kelbar-scan path/to/samples
 set -uo pipefail
-
-scan=$1
-samples=$2
 here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-passes=0
-
-check() {  # description, then a command that must succeed
-  local what=$1
-  shift
-  if "$@"; then
-    passes=$((passes + 1))
-  else
-    echo "FAIL: $what"
-    failures=$((failures + 1))
-  fi
-}
+root=$(cd "$here/../../.." && pwd)
+# shellcheck source=tools/cli/tests/test_helpers.sh
+. "$here/test_helpers.sh"
 
 # Every sample is read, with the digits that were encoded.
 "$scan" "$samples"/* > "$work/out" 2> "$work/err"
@@ -37,6 +24,40 @@ for expected in "ean13.png: EAN-13 5901234123457" "upca.png: UPC-A 036000291452"
 done
 check "the sideways sample is read on the columns" grep -q "ean8-sideways.png: .*columns" "$work/out"
 check "the faint sample is read on the stretched copy" grep -q "upce-faint.png: .*stretched" "$work/out"
+check "a line per sample" test "$(wc -l < "$work/out")" -eq "$(ls "$samples" | wc -l)"
+
+# Two symbols in one picture are two lines, each naming the picture.
+convert "$samples/ean13.png" "$samples/ean8.png" +append "$work/two.png"
+"$scan" "$work/two.png" > "$work/out"
+check "two symbols, two lines" sh -c "test \$(grep -c '^$work/two.png: E' '$work/out') -eq 2"
+check "two symbols: EAN-13 and EAN-8" sh -c "grep -q 'EAN-13 5901234123457' '$work/out' && grep -q 'EAN-8 96385074' '$work/out'"
+
+# --raw: the digits alone, a line per 1D symbol; a QR symbol has no data to print.
+"$scan" --raw "$samples"/* > "$work/out"
+check "--raw exits 0" test $? -eq 0
+printf '%s\n' 5901234123457 5901234123457 96385074 96385074 036000291452 06543217 06543217 |
+  sort > "$work/expected"
+check "--raw prints the digits alone" sh -c "sort '$work/out' | cmp -s - '$work/expected'"
+"$scan" --raw "$samples/qr.png" > "$work/out"
+check "--raw of a QR symbol: found, nothing printed" test $? -eq 0 -a ! -s "$work/out"
+
+# The last effort option wins entirely: an inverted symbol that --thorough reads
+# and --fast does not is read after --fast --thorough, not after --thorough --fast,
+# and a single option after a preset still changes it.
+convert "$samples/ean13.png" -negate "$work/inverted.png"
+efforts=(  # options|exit status
+  "--thorough|0" "--fast|1" "--fast --thorough|0" "--thorough --fast|1" "--thorough --no-inverted|1"
+)
+for e in "${efforts[@]}"; do
+  # shellcheck disable=SC2086  # the options are words
+  "$scan" ${e%|*} "$work/inverted.png" > /dev/null 2>&1
+  status=$?
+  check "inverted symbol with ${e%|*}: exit ${e#*|} (got $status)" test $status -eq "${e#*|}"
+done
+
+# --version prints the version set in the top-level CMakeLists.txt.
+version=$(sed -n 's/^project(kelbar VERSION \([0-9.]*\) .*/\1/p' "$root/CMakeLists.txt")
+check "--version is the project's ($version)" test "$("$scan" --version)" = "kelbar-scan $version"
 
 # Bad files are reported one by one and do not stop the others.
 : > "$work/empty.png"
@@ -51,7 +72,6 @@ check "the good file after them is still read" grep -q "ean8.png: EAN-8 96385074
 # Every kind of file the scanner reads gives the sample's digits: ImageMagick
 # writes the EAN-13 sample as each (16-bit ones blurred, so that their two bytes
 # differ and a wrong byte order shows).
-ean13=$samples/ean13.png
 variants=(  # file|ImageMagick's output prefix|options
   "grey16.png||-depth 16 -blur 0x1 -define png:bit-depth=16 -define png:color-type=0"
   "rgb.png|PNG24:|"
@@ -118,21 +138,72 @@ for r in "${refusals[@]}"; do
   check "$name refused for: ${r#*|}" grep -qF "$name: ${r#*|}" "$work/err"
   check "$name: no sanitizer report" sh -c "! grep -q 'Sanitizer\|runtime error' '$work/err'"
 done
+# Pictures made to cost time or memory: each is read, or refused with exit 2
+# and its reason, within 256 MB of address space (left out where a sanitizer
+# needs more), and input is read no further than its header allows.
+limited() {
+  if grep -q __asan_init "$scan"; then "$@"; else (ulimit -v 262144 && "$@"); fi
+}
+python3 "$here/../../picture/tests/hostile_pictures.py" "$work"
+printf 'P5\n4 4\n255\n' > "$work/sparse.pgm"
+truncate -s 1G "$work/sparse.pgm"
+hostile=(
+  "text-chunks.png|1|"
+  "tall.png|2|PNG: Not enough image data"
+  "empty-scans.jpg|2|JPEG: scan 1 holds no data"
+  "end-of-band-runs.jpg|2|JPEG: scans 1 to 33 decode 34603008 blocks, over 32 times the frame's 1048576"
+  "end-of-band-runs-32.jpg|1|"
+  "sparse.pgm|2|file of 1073741824 bytes is larger than a 4x4 PGM/PPM can be (16777243 bytes at most)"
+)
+for h in "${hostile[@]}"; do
+  IFS='|' read -r name expected reason <<< "$h"
+  limited "$scan" -q "$work/$name" > "$work/out" 2> "$work/err"  # errors only
+  status=$?
+  check "$name ends with exit $expected (got $status)" test $status -eq "$expected"
+  if [ -n "$reason" ]; then
+    check "$name refused for: $reason" grep -qF "$name: $reason" "$work/err"
+  else
+    check "$name read with no error" test ! -s "$work/err"
+  fi
+done
+(printf 'P5\n4 4\n255\n'; head -c 1G /dev/zero) | limited "$scan" - > /dev/null 2> "$work/err"
+check "a 4x4 PGM and 1 GB more on standard input is refused" \
+  grep -qF -- "-: more than 16777243 bytes, larger than a 4x4 PGM/PPM can be" "$work/err"
+# What the scanner leaves of a stream is there for the next reader: it took
+# one byte past the limit.
+(printf 'P5\n4 4\n255\n'; head -c 64M /dev/zero) | { "$scan" - > /dev/null 2>&1; wc -c > "$work/rest"; }
+check "a stream is read to one byte past its limit" test "$(cat "$work/rest")" -eq $((67108875 - 16777244))
+
 "$scan" --max-pixels 1000000 "$work/huge.pgm" "$ean13" > "$work/out" 2> "$work/err"
 check "--max-pixels: the limit is named" grep -q "over the limit of 1000000 pixels" "$work/err"
 check "--max-pixels: a file within it is still read" grep -q "ean13.png: EAN-13" "$work/out"
 "$scan" --max-pixels 307199 "$ean13" > /dev/null 2>&1
 check "--max-pixels one below the frame refuses it" test $? -eq 2
 
-# A picture with nothing in it: exit 1 and a reason.
+# A picture with nothing in it: exit 1, nothing on standard output, what was
+# tried on standard error, and not even that with -q.
 printf 'P5\n64 48\n255\n' > "$work/blank.pgm"
 head -c 3072 /dev/zero | tr '\0' '\200' >> "$work/blank.pgm"
-"$scan" "$work/blank.pgm" > "$work/out" 2> "$work/err"
-check "nothing found gives exit 1" test $? -eq 1
-check "nothing found is said" grep -q "blank.pgm: nothing found" "$work/out"
+for quiet in "" -q --quiet; do
+  for form in "" --raw; do
+    # shellcheck disable=SC2086  # empty or one word each
+    "$scan" $quiet $form "$work/blank.pgm" > "$work/out" 2> "$work/err"
+    status=$?
+    what="nothing found${quiet:+ with $quiet}${form:+ $form}"
+    check "$what: exit 1 (got $status)" test $status -eq 1
+    check "$what: nothing on standard output" test ! -s "$work/out"
+    if [ -z "$quiet" ]; then
+      check "$what: said on standard error" grep -q "blank.pgm: nothing found (line stretches" "$work/err"
+    else
+      check "$what: nothing on standard error" test ! -s "$work/err"
+    fi
+  done
+done
+"$scan" -q "$work/missing.png" > /dev/null 2> "$work/err"
+check "-q still names an error" grep -q "missing.png: No such file or directory" "$work/err"
 
 # Formats narrow the search: a UPC-A symbol is not reported when only EAN-8 is wanted.
-"$scan" --formats ean8 "$samples/upca.png" > "$work/out"
+"$scan" --formats ean8 "$samples/upca.png" > "$work/out" 2> /dev/null
 check "--formats ean8 skips UPC-A" test $? -eq 1
 for list in ",ean8" "ean8," "upca,,ean8"; do
   "$scan" --formats "$list" "$samples/ean8.png" > "$work/out"
@@ -148,6 +219,23 @@ check "--formats with no format is a usage error" grep -q "lists no format" "$wo
 check "JSON array" sh -c "head -1 '$work/out' | grep -qx '\\[' && tail -1 '$work/out' | grep -qx '\\]'"
 check "JSON read" grep -q '"format": "EAN-13", "digits": "5901234123457"' "$work/out"
 check "JSON error" grep -q '"error": "No such file or directory"' "$work/out"
+# No placeholder: what the scan did not measure is null (the range of a frame
+# read at once, the noise when no smoothed pass is wanted), and a constant frame
+# has no noise.
+"$scan" --json "$samples/ean13.png" "$work/blank.pgm" > "$work/out"
+"$scan" --json --denoise-above=0 "$samples/ean13.png" > "$work/out-no-noise"
+check "JSON: not measured is null, a constant frame's noise is 0" python3 -c '
+import json, sys
+read, blank = json.load(open(sys.argv[1]))
+unmeasured = json.load(open(sys.argv[2]))[0]
+assert read["dynamicRange"] is None and read["noise"] is not None, read
+assert blank["noise"] == 0 and blank["dynamicRange"] == 0, blank
+assert unmeasured["noise"] is None, unmeasured
+def values(v):
+    if isinstance(v, dict): return [x for w in v.values() for x in values(w)]
+    if isinstance(v, list): return [x for w in v for x in values(w)]
+    return [v]
+assert -1 not in values([read, blank, unmeasured])' "$work/out" "$work/out-no-noise"
 # A file name that is not UTF-8, with a control character: still valid JSON,
 # the stray byte as its Latin-1 character.
 odd=$work/$'caf\xe9\x01-\xc3\xa9'.png
@@ -158,38 +246,54 @@ import json, sys
 data = json.loads(open(sys.argv[1], "rb").read().decode("utf-8"))
 assert data[0]["file"].endswith("caf\u00e9\u0001-\u00e9.png"), data[0]["file"]' "$work/out"
 
-# The overlay is a PNG of the frame's size.
-"$scan" --overlay "$work/overlay.png" "$samples/qr.png" > /dev/null
-check "overlay written" sh -c "head -c 8 '$work/overlay.png' | od -An -tx1 | grep -q '89 50 4e 47 0d 0a 1a 0a'"
-check "overlay has the frame's size" sh -c "od -An -tx1 -j16 -N8 '$work/overlay.png' | tr -d ' \\n' | grep -qx '00000280000001e0'"
+# Every option with a value also takes it after '='.
+"$scan" --formats=ean8 "$samples/upca.png" > /dev/null 2>&1
+check "--formats=ean8 skips UPC-A" test $? -eq 1
+"$scan" --max-pixels=307199 "$ean13" > /dev/null 2>&1
+check "--max-pixels=307199 refuses a 640 x 480 frame" test $? -eq 2
+"$scan" --overlay="$work/equals.png" --directions=2 --line-spacing=3 --confirm=2 \
+  --confirm-spread=8 --stretch-below=64 --denoise-above=4 "$ean13" > "$work/out"
+check "every option with '=': read and overlay written" \
+  sh -c "grep -q 'EAN-13 5901234123457' '$work/out' && test -s '$work/equals.png'"
+"$scan" --overlay-dir="$work/equals-dir" "$ean13" > /dev/null
+check "--overlay-dir=DIR" test -s "$work/equals-dir/ean13.overlay.png"
 
-# --overlay-dir creates its folders, gives a second image of the same name its
-# own overlay, and says why it cannot write.
-mkdir -p "$work/a" "$work/b"
-cp "$samples/ean8.png" "$work/a/"
-cp "$samples/qr.png" "$work/b/ean8.png"
-"$scan" --overlay-dir "$work/new/overlays" "$work/a/ean8.png" "$work/b/ean8.png" - < "$ean13" > /dev/null
-check "overlay folder created, one overlay per image" \
-  test -s "$work/new/overlays/ean8.png" -a -s "$work/new/overlays/ean8-2.png" -a -s "$work/new/overlays/stdin.png"
-check "the second overlay is the second image's" \
-  sh -c "! cmp -s '$work/new/overlays/ean8.png' '$work/new/overlays/ean8-2.png'"
-: > "$work/plain-file"
-"$scan" --overlay-dir "$work/plain-file/sub" "$samples/ean8.png" > /dev/null 2> "$work/err"
-check "an overlay folder that cannot be made is exit 2" test $? -eq 2
-check "an overlay folder that cannot be made says why" grep -q "plain-file: Not a directory" "$work/err"
-if [ -w /dev/full ]; then
-  "$scan" --overlay /dev/full "$samples/ean8.png" > "$work/out" 2> "$work/err"
-  check "a failed overlay write is exit 2" test $? -eq 2
-  check "a failed overlay write says why" grep -q "cannot write overlay /dev/full: No space left on device" "$work/err"
-fi
+# A usage error is two lines: the argument at fault, and where to look.
+usage_errors=(  # arguments|what the first line says
+  "--no-such-option x.png|unknown option --no-such-option"
+  "--directions=100 x.png|--directions takes 1 to 90, not \"100\""
+  "--confirm x.png|--confirm takes 1 to 5, not \"x.png\""
+  "--line-spacing|--line-spacing needs a value"
+  "--first=yes x.png|--first=yes: --first takes no value"
+  "--formats ean14 x.png|--formats: unknown format \"ean14\""
+  "--max-pixels -5 x.png|--max-pixels takes 1 to 2147483647, not \"-5\""
+  "--overlay o.png a.png b.png|--overlay takes one image"
+  "|no image given"
+)
+for u in "${usage_errors[@]}"; do
+  args=${u%%|*}
+  # shellcheck disable=SC2086  # the arguments are words
+  "$scan" $args > "$work/out" 2> "$work/err"
+  status=$?
+  check "'$args': exit 2 (got $status)" test $status -eq 2
+  check "'$args': two lines" test "$(wc -l < "$work/err")" -eq 2
+  check "'$args': names it" grep -qF "kelbar-scan: ${u#*|}" "$work/err"
+  check "'$args': points to --help" sh -c "tail -1 '$work/err' | grep -q -- --help"
+done
+"$scan" --help > "$work/out"
+check "--help: exit 0, the exit status table" sh -c "test $? -eq 0 && grep -q '^  1            4 ' '$work/out'"
 
-# Usage errors.
-"$scan" --overlay "$work/x.png" "$samples/qr.png" "$samples/ean8.png" > /dev/null 2>&1
-check "--overlay with two files is a usage error" test $? -eq 2
-"$scan" --no-such-option "$samples/qr.png" > /dev/null 2>&1
-check "unknown option is a usage error" test $? -eq 2
-"$scan" > /dev/null 2>&1
-check "no file is a usage error" test $? -eq 2
+# The scripts a newcomer runs refuse a mistake at once.
+bash "$root/scripts/make-heldout.sh" "$work/heldout" /nonexistent > /dev/null 2> "$work/err"
+check "make-heldout.sh without a build: refused" test $? -ne 0
+check "make-heldout.sh without a build: nothing rendered" test ! -e "$work/heldout"
+check "make-heldout.sh without a build: says where" grep -q "/nonexistent/tools/kelbar-yardstick" "$work/err"
+bash "$root/scripts/yardstick.sh" --no-such-argument > /dev/null 2> "$work/err"
+check "yardstick.sh refuses an unknown argument" test $? -eq 2
+check "yardstick.sh names it" grep -q "unknown argument --no-such-argument" "$work/err"
+bash "$root/scripts/install-deps.sh" --list demo > "$work/out"
+check "install-deps.sh --list demo" sh -c "test $? -eq 0 && grep -qx cmake '$work/out'"
+check "the demo installs no test or benchmark tools" \
+  sh -c "! grep -Ei 'linux-gnu|qemu|jdk|clang|opencv|yuv|zbar|benchmark|googletest' '$work/out'"
 
-echo "$passes passed, $failures failed"
-test "$failures" -eq 0
+finish

@@ -27,8 +27,10 @@ constexpr float kMinCoherence = 0.45f;
 constexpr float kContinuityApart = 10;
 constexpr float kMaxMismatches = 0.6f;
 constexpr int32_t kContinuityShift = 2;  // pixels, for a direction off by up to 11 degrees
-// The two lines cross at least this many of the cell's changes.
+// The two lines cross at least this many of the cell's changes, where they
+// are rarer than this per pixel or the cell is of a larger level.
 constexpr float kContinuityChanges = 6;
+constexpr float kRareChanges = 0.1f;
 
 int32_t popcount(uint32_t v) {
   v = v - ((v >> 1) & 0x55555555u);
@@ -135,8 +137,11 @@ void BarMap::build(const int32_t* bits, int32_t width, int32_t height) {
           const float cw = static_cast<float>(size * kCellWidth);
           const float ch = static_cast<float>(size * kCellHeight);
           // Lines long enough to cross a few of its changes: wide modules
-          // change less often than a cell is wide.
-          const float length = std::max(cw, kContinuityChanges / cell.density);
+          // change less often than a cell is wide. A cell of level 0 whose
+          // changes are not that rare keeps lines as long as itself: longer
+          // ones let the modules of a QR symbol pass for bars.
+          const bool rare = level > 0 || cell.density < kRareChanges;
+          const float length = rare ? std::max(cw, kContinuityChanges / cell.density) : cw;
           cell.mismatches = continuity(bits, width, height, x0 + cw / 2, y0 + ch / 2, cell.degrees,
                                        length, kContinuityApart * size);
           cell.bars = cell.mismatches <= kMaxMismatches;

@@ -40,8 +40,9 @@ constexpr float kMaxBentResidual = 0.8f;
 constexpr float kMaxLocalResidual = 0.3f;
 constexpr int32_t kLocalEdges = 4;
 // An edge between two elements whose levels differ by less than this share of
-// the bar-to-space contrast is not there.
-constexpr float kMinEdgeContrast = 0.2f;
+// the bar-to-space contrast is not there: modules of a pixel and a half and
+// blur leave the elements of one module little more.
+constexpr float kMinEdgeContrast = 0.12f;
 
 // The parameters of the grid fit.
 constexpr int kFit = 7;
@@ -323,10 +324,10 @@ LuminanceEvidence checkLuminance(const uint8_t* luminance, int32_t count, const 
   const bool cutBefore = grid.reversed ? frameAfter : frameBefore;
   const bool cutAfter = grid.reversed ? frameBefore : frameAfter;
   const bool longSymbol = grid.modules == symbolModules(kFormatEan13);
-  auto quietShare = [&](float from, float to, bool cut) {
+  auto quietShare = [&](float from, float to, float module, bool cut) {
     const int32_t a = std::max(0, static_cast<int32_t>(std::ceil(std::min(from, to))));
     const int32_t b = std::min(count - 1, static_cast<int32_t>(std::floor(std::max(from, to))));
-    if (b - a + 1 < 2 * grid.module && !(cut && longSymbol)) return 0.0f;
+    if (b - a + 1 < 2 * module && !(cut && longSymbol)) return 0.0f;
     if (b < a) return 1.0f;
     int32_t light = 0;
     for (int32_t i = a; i <= b; ++i) light += at(i) > level;
@@ -334,8 +335,8 @@ LuminanceEvidence checkLuminance(const uint8_t* luminance, int32_t count, const 
   };
   const float m0 = grid.startModule, m1 = grid.endModule;
   const float quietBegin = begin - quietModules * m0, quietEnd = end - 1 + quietModules * m1;
-  e.quietBefore = quietShare(begin - m0, quietBegin, cutBefore && quietBegin < 0);
-  e.quietAfter = quietShare(end - 1 + m1, quietEnd, cutAfter && quietEnd > count - 1);
+  e.quietBefore = quietShare(begin - m0, quietBegin, m0, cutBefore && quietBegin < 0);
+  e.quietAfter = quietShare(end - 1 + m1, quietEnd, m1, cutAfter && quietEnd > count - 1);
 
   // Each inner element against its neighbours, on the mean of its inner samples.
   float means[kMaxSymbolElements];

@@ -9,7 +9,7 @@
 namespace kelbar::tools {
 
 RgbImage drawBarChart(const BarChart& chart, int32_t width) {
-  constexpr int32_t kBar = 7, kGap = 8, kTop = 70, kLeft = 190, kRight = 40, kBottom = 60;
+  constexpr int32_t kBar = 7, kGap = 8, kTop = 70, kLeft = 220, kRight = 40, kBottom = 60;
   const int32_t group = kBar * static_cast<int32_t>(chart.series.size()) + kGap;
   RgbImage image;
   image.width = width;

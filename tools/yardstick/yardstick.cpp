@@ -6,7 +6,13 @@
 // the goals of 0.1 at default effort and 0.5 at --thorough); the reads by blur and
 // noise strength; what each misread safeguard costs and saves; and a short summary.
 // --zbarimg also runs zbarimg on every file and compares it with the library in
-// this process. A report, not a test: it asserts nothing.
+// this process.
+//
+// kelbar-yardstick --photos DIR [--repeat N]: a folder of photos laid out as
+// tools/yardstick/photo_set.h says, scored as photo_scoring.h says (1D reads and
+// misreads, QR symbols located and bad triples), beside zbarimg, ZBar in this
+// process and, where it is built in, OpenCV's QR detector; with each effort's
+// time against ZBar's. A report, not a test: it asserts nothing.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -22,6 +28,9 @@
 #include "tools/picture/frame_view.h"
 #include "tools/picture/grey_image.h"
 #include "tools/yardstick/corpus_runs.h"
+#include "tools/yardstick/photo_runs.h"
+#include "tools/yardstick/photo_set.h"
+#include "tools/yardstick/photo_tables.h"
 #include "tools/yardstick/plots.h"
 #include "tools/yardstick/tables.h"
 #include "tools/yardstick/zbar_reader.h"
@@ -48,15 +57,35 @@ std::string cpuModel() {
   return "unknown processor";
 }
 
+// The photos of a folder laid out as photo_set.h describes, through every reader.
+int measurePhotos(const std::string& dir, int repeat) {
+  std::vector<Photo> photos;
+  std::vector<PhotoRuns> runs;
+  std::string error;
+  if (!loadPhotoSet(dir, photos, error) || !runPhotos(dir, photos, repeat, runs, error)) {
+    std::cerr << "kelbar-yardstick: " << error << "\n";
+    return 2;
+  }
+  std::printf(
+      "Measured on %s (%u hardware threads), %zu photos; each reader's time for a photo is its "
+      "best of %d interleaved runs%s.\n",
+      cpuModel().c_str(), std::thread::hardware_concurrency(), runs.size(), repeat,
+      haveOpenCv() ? "" : "; OpenCV's QR detector is not built in");
+  printPhotoTables(runs);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string dir, plotFile;
+  std::string dir, plotFile, photos;
   int repeat = 3;
   bool zbarimg = false, safeguards = true;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    if (arg == "--repeat" && i + 1 < argc) {
+    if (arg == "--photos" && i + 1 < argc) {
+      photos = argv[++i];
+    } else if (arg == "--repeat" && i + 1 < argc) {
       repeat = std::max(1, std::atoi(argv[++i]));
     } else if (arg == "--plot" && i + 1 < argc) {
       plotFile = argv[++i];
@@ -71,9 +100,11 @@ int main(int argc, char** argv) {
       break;
     }
   }
-  if (dir.empty()) {
+  if (!photos.empty() && dir.empty()) return measurePhotos(photos, repeat);
+  if (dir.empty() || !photos.empty()) {
     std::cerr << "usage: kelbar-yardstick CORPUS [--repeat N] [--plot FILE.png] [--zbarimg] "
-                 "[--no-safeguards]\n";
+                 "[--no-safeguards]\n"
+                 "       kelbar-yardstick --photos DIR [--repeat N]\n";
     return 2;
   }
   std::vector<FrameLabel> labels;

@@ -60,12 +60,13 @@ DecodedSymbol decodedSymbol(const std::string& type, const std::string& data) {
   return d;
 }
 
-bool runZbarimg(const std::string& file, std::vector<DecodedSymbol>& symbols) {
-  // The corpus's own file names: letters, digits, '-', '.' and '/'.
+bool runZbarimg(const std::string& file, std::vector<DecodedSymbol>& symbols,
+                const std::string& options) {
+  // The file goes between single quotes.
   for (char c : file) {
     if (c == '\'') return false;
   }
-  FILE* out = popen(("zbarimg -q '" + file + "' 2>/dev/null").c_str(), "r");
+  FILE* out = popen(("zbarimg -q " + options + " '" + file + "' 2>/dev/null").c_str(), "r");
   if (out == nullptr) return false;
   char line[4096];
   while (std::fgets(line, sizeof line, out) != nullptr) {

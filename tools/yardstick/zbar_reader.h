@@ -34,8 +34,9 @@ class ZbarReader {
 // "ISBN-13" are EAN-13, "QR-Code" is QR; other names stay unlabelled).
 DecodedSymbol decodedSymbol(const std::string& type, const std::string& data);
 
-// Runs `zbarimg -q FILE` and parses its TYPE:DATA lines; false when zbarimg
-// could not be run.
-bool runZbarimg(const std::string& file, std::vector<DecodedSymbol>& symbols);
+// Runs `zbarimg -q OPTIONS FILE` and parses its TYPE:DATA lines; false when
+// zbarimg could not be run.
+bool runZbarimg(const std::string& file, std::vector<DecodedSymbol>& symbols,
+                const std::string& options = "");
 
 }  // namespace kelbar::tools

@@ -29,8 +29,8 @@ struct ScanOptions {
   bool qr = true;                 // locate QR finder patterns
   bool first = false;             // stop at the first symbol read
   // Coverage.
-  // Scan directions over a half turn: 24 every 7.5 degrees, 2 rows and columns.
-  int32_t directions = 24;
+  // Scan directions over a half turn: 20 every 9 degrees, 2 rows and columns.
+  int32_t directions = 20;
   int32_t lineSpacing = 5;   // pixels between parallel scan lines
   bool everyLine = false;    // decode whole lines everywhere, not only across cells that show bars
   bool rowBinarizer = true;  // retry stretches of bars on luminance lines, with the row binarizer

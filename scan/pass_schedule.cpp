@@ -89,10 +89,9 @@ bool PassSchedule::scanLines(Region region, FrameScan& out) {
   return done;
 }
 
-void PassSchedule::locateQr(Region region, FrameScan& out) {
-  // Only what the frame's own pass could not see: the rest of the matrix cleared.
-  if (region == Region::kFlat && !own_.empty())
-    own_.clearOutsideFlat(plane_.matrix(), plane_.width, plane_.height);
+void PassSchedule::locateQr(FrameScan& out) {
+  // The whole matrix, in the stretched pass too: there a faint symbol's
+  // modules were speckle, not flat paper, to the frame's own pass.
   if (!plane_.mapBuilt() && !options_.everyLine) plane_.buildMap();
   const BarMap& map = plane_.map();
   QrPass pass;
@@ -111,11 +110,11 @@ void PassSchedule::locateQr(Region region, FrameScan& out) {
 }
 
 bool PassSchedule::run(const Frame& frame, const PassKind& pass, Region region, float pixels,
-                       FrameScan& out) {
+                       bool linear, FrameScan& out) {
   passPixels_ = pixels;
   startPass(frame, pass);
-  if (options_.formats != 0 && scanLines(region, out)) return true;
-  if (options_.qr) locateQr(region, out);
+  if (linear && options_.formats != 0 && scanLines(region, out)) return true;
+  if (options_.qr) locateQr(out);
   return options_.first && out.found();
 }
 
@@ -141,30 +140,20 @@ FrameScan PassSchedule::scanPasses(const Frame& frame) {
   auto budget = [&](const PassKind& pass) {
     return options_.everyLine ? 1e12f : pass == PassKind{} ? area : 0.5f * area;
   };
-  // A noisy frame gets a smoothed pass should its own find nothing.
+  // A noisy frame gets a smoothed pass, a faint one a stretched pass. Which of
+  // them the QR search gets depends on the frame alone, not on what an effort
+  // found before (so that more effort never finds fewer QR symbols); the lines
+  // are decoded again only where no 1D symbol was read.
   if (options_.denoiseAbove > 0) out.noise = noiseLevel(frame.pixels, frame.width, frame.height);
   noisy_ = options_.denoiseAbove > 0 && out.noise >= static_cast<float>(options_.denoiseAbove);
-  if (run(frame, PassKind{}, Region::kWhole, budget(PassKind{}), out)) return out;
-  if (out.found()) {
-    // A symbol read: no smoothed pass follows, but the QR symbols of a noisy
-    // frame are still found only on the smoothed copy, where speckle does not
-    // fill the finder's table.
-    if (noisy_ && options_.qr && !options_.first) {
-      out.smoothTried = true;
-      copyFrame(frame);
-      smoothFrame(adjusted_, frame.width, frame.height, smoothScratch_);
-      startPass(frame, PassKind{false, true});
-      locateQr(Region::kWhole, out);
-    }
-    return out;
-  }
+  if (run(frame, PassKind{}, Region::kWhole, budget(PassKind{}), true, out)) return out;
 
   // The block binarizer leaves a block of small spread white, so a faint symbol
   // vanishes; spread the frame's range and look again. The stretch stops where
   // the frame's noise would reach that spread, or every flat area turns to
-  // speckle. Range and noise are measured only for a frame the first pass could
-  // not read.
-  if (options_.stretchBelow > 0)
+  // speckle. The range is measured where a pass may follow: for the QR search
+  // on every frame, for the lines where no 1D symbol was read.
+  if (options_.stretchBelow > 0 && (options_.qr || out.symbols.empty()))
     out.dynamicRange = dynamicRange(frame.pixels, frame.width, frame.height, &low_, &high_);
   stretchGain_ = stretchGain(out.dynamicRange, out.noise);
   const bool room =
@@ -172,21 +161,24 @@ FrameScan PassSchedule::scanPasses(const Frame& frame) {
       (own_.flatCells() >= kMinFlatCells &&
        static_cast<float>(own_.flatCells()) >= kMinFlatShare * static_cast<float>(own_.cells()));
   if (options_.stretchBelow > 0 && out.dynamicRange < options_.stretchBelow &&
-      stretchGain_ >= kMinStretchGain && room) {
-    out.stretchTried = true;
-    stretchContrast(frame.pixels, static_cast<size_t>(frame.width) * frame.height, adjusted_, low_,
-                    high_, stretchGain_);
-    const PassKind stretched{true, false};
-    if (run(frame, stretched, options_.everyLine ? Region::kWhole : Region::kFlat,
-            budget(stretched), out) ||
-        out.found()) {
-      return out;
+      stretchGain_ >= kMinStretchGain) {
+    const bool linear = out.symbols.empty() && room;
+    if (linear || options_.qr) {
+      out.stretchTried = true;
+      stretchContrast(frame.pixels, static_cast<size_t>(frame.width) * frame.height, adjusted_,
+                      low_, high_, stretchGain_);
+      const PassKind stretched{true, false};
+      if (run(frame, stretched, options_.everyLine ? Region::kWhole : Region::kFlat,
+              budget(stretched), linear, out)) {
+        return out;
+      }
     }
   }
   // Noise turns the block binarizer's flat areas into speckle, where the finder
   // meets more false candidates than its table holds and bars lose their edges;
   // smooth (stretched too when the frame is faint) and look again.
-  if (noisy_) {
+  const bool linear = out.symbols.empty();
+  if (noisy_ && (linear || options_.qr)) {
     out.smoothTried = true;
     copyFrame(frame);
     smoothFrame(adjusted_, frame.width, frame.height, smoothScratch_);
@@ -200,7 +192,7 @@ FrameScan PassSchedule::scanPasses(const Frame& frame) {
     const PassKind smoothed{stretch, true};
     run(frame, smoothed,
         options_.everyLine || !own_.barsRecorded() ? Region::kWhole : Region::kNoBars,
-        budget(smoothed), out);
+        budget(smoothed), linear, out);
   }
   return out;
 }

@@ -3,9 +3,10 @@
 // workers the application calls: which copies of the frame are scanned, and
 // when. The frame is block-binarized once, a map of its 32 x 16 cells says
 // where it shows parallel bars, and scan lines across them are decoded; QR
-// finder patterns are located on the same binarized frame. A frame where
-// nothing was read is scanned again as a contrast-stretched copy when it is
-// faint and as a smoothed copy when it is noisy, each under a budget of its own.
+// finder patterns are located on the same binarized frame. A faint frame is
+// scanned again as a contrast-stretched copy and a noisy one as a smoothed
+// copy, each under a budget of its own: the QR search whatever was read
+// before, the lines where no 1D symbol was.
 #include <cstdint>
 #include <vector>
 
@@ -41,9 +42,11 @@ class PassSchedule {
  private:
   // Every pass the frame needs; scan() then holds the reads against each other.
   FrameScan scanPasses(const Frame& frame);
-  // One pass over one copy of the frame, with a budget of `pixels`: true once
-  // the first symbol is read where only the first is wanted.
-  bool run(const Frame& frame, const PassKind& pass, Region region, float pixels, FrameScan& out);
+  // One pass over one copy of the frame, with a budget of `pixels`, its lines
+  // decoded when `linear`: true once the first symbol is read where only the
+  // first is wanted.
+  bool run(const Frame& frame, const PassKind& pass, Region region, float pixels, bool linear,
+           FrameScan& out);
   // The copy of the frame a pass scans, binarized.
   void startPass(const Frame& frame, const PassKind& pass);
   // The frame's pixels into adjusted_, to be stretched or smoothed there.
@@ -54,9 +57,8 @@ class PassSchedule {
   // Decodes the lines of line set `set` from now on: their spacing and
   // directions in grid_, their attempts in options_.
   void useLineSet(size_t set);
-  // The pass's QR search, on its matrix (cleared outside the flat cells for
-  // the stretched pass) and its bar map.
-  void locateQr(Region region, FrameScan& out);
+  // The pass's QR search, on its whole matrix and its bar map.
+  void locateQr(FrameScan& out);
   // The stretch of a faint frame: the full range, or less where the noise would grow too large.
   static float stretchGain(int32_t range, float noise);
 

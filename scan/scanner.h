@@ -13,14 +13,17 @@
 
 namespace kelbar::scan {
 
-// Limits of the check that three finder centres can be a QR symbol; the defaults
-// pass perspective and rotation of a few degrees and reject the shapes noise makes.
+// Limits of the check that three finder centres can be a QR symbol. A square
+// seen from an angle pictures as any quadrilateral: the defaults pass views from
+// a steep angle, at any turn, and leave it to the symbol's modules to tell a
+// symbol from the shapes that print and noise produce.
 struct QrShapeLimits {
-  float moduleSizeRatio = 1.4f;  // largest over smallest centre module size
-  float sideMismatch = 0.2f;     // |a - b| / max(a, b) for the two sides at the corner
-  float cornerCosine = 0.2f;     // |cos| of the corner angle (0 is a right angle)
-  float dimensionSlack = 1.5f;   // modules the estimate may be off 21 + 4k
-  int unconfirmedCentres = 1;    // centres the finder saw on one row only
+  // Largest over smallest centre module size, as the finder measures them along
+  // the rows: a turned, foreshortened pattern is wider on its row.
+  float moduleSizeRatio = 2.5f;
+  float sideMismatch = 0.6f;   // |a - b| / max(a, b) for the two sides at the corner
+  float cornerCosine = 0.75f;  // |cos| of the corner angle (0 is a right angle)
+  int unconfirmedCentres = 1;  // centres the finder saw on one row only
 };
 
 // What a scan looks for and how hard it tries.

@@ -136,4 +136,21 @@ void smoothFrame(std::vector<uint8_t>& pixels, int32_t width, int32_t height,
   }
 }
 
+void shrinkFrame(const uint8_t* pixels, int32_t width, int32_t height, int32_t across, int32_t down,
+                 std::vector<uint8_t>& shrunk) {
+  const int32_t w = width / across, h = height / down;
+  shrunk.resize(static_cast<size_t>(w) * h);
+  for (int32_t y = 0; y < h; ++y) {
+    const uint8_t* a = pixels + static_cast<size_t>(down * y) * width;
+    const uint8_t* b = down == 2 ? a + width : a;
+    uint8_t* out = shrunk.data() + static_cast<size_t>(y) * w;
+    if (across == 2) {
+      for (int32_t x = 0; x < w; ++x)
+        out[x] = static_cast<uint8_t>((a[2 * x] + a[2 * x + 1] + b[2 * x] + b[2 * x + 1] + 2) >> 2);
+    } else {
+      for (int32_t x = 0; x < w; ++x) out[x] = static_cast<uint8_t>((a[x] + b[x] + 1) >> 1);
+    }
+  }
+}
+
 }  // namespace kelbar::scan

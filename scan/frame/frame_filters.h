@@ -33,4 +33,12 @@ void stretchContrast(const uint8_t* source, size_t count, std::vector<uint8_t>& 
 void smoothFrame(std::vector<uint8_t>& pixels, int32_t width, int32_t height,
                  std::vector<uint16_t>& across);
 
+// The frame shrunk by `across` (1 or 2) along its rows and `down` (1 or 2)
+// along its columns, each pixel the rounded mean of the block it covers (an
+// odd last row or column left out): modules of many pixels come out as the
+// block binarizer's window expects them, and a pattern seen from a steep
+// angle squarer.
+void shrinkFrame(const uint8_t* pixels, int32_t width, int32_t height, int32_t across, int32_t down,
+                 std::vector<uint8_t>& shrunk);
+
 }  // namespace kelbar::scan

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "common/bit_matrix.h"
-
 namespace kelbar::scan {
 
 void OwnPassCells::clear() {
@@ -44,17 +42,6 @@ bool OwnPassCells::wasFlat(int32_t level, int32_t column, int32_t row) const {
     }
   }
   return all > 0 && 2 * flat >= all;
-}
-
-void OwnPassCells::clearOutsideFlat(int32_t* bits, int32_t width, int32_t height) const {
-  const int32_t rowWords = matrixRowWords(width);
-  for (int32_t y = 0; y < height; ++y) {
-    const int32_t cellRow = y / BarMap::kCellHeight;
-    for (int32_t c = 0; c < rowWords && c < flatColumns_; ++c) {
-      if (!flat_[static_cast<size_t>(cellRow) * flatColumns_ + c])
-        bits[static_cast<size_t>(y) * rowWords + c] = 0;
-    }
-  }
 }
 
 }  // namespace kelbar::scan

@@ -36,9 +36,6 @@ class OwnPassCells {
     return plainBars_[level][static_cast<size_t>(row) * columns + column];
   }
 
-  // Clears a packed matrix outside the own pass's flat cells.
-  void clearOutsideFlat(int32_t* bits, int32_t width, int32_t height) const;
-
  private:
   std::vector<uint8_t> flat_;                        // per level-0 cell: no change at all
   std::vector<uint8_t> plainBars_[BarMap::kLevels];  // per cell of each level: bars

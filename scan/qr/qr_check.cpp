@@ -4,145 +4,248 @@
 #include <cmath>
 #include <vector>
 
-#include "scan/lines/scan_line.h"
+#include "scan/qr/qr_finder_fit.h"
 
 namespace kelbar::scan {
 namespace {
 
-// The share of finder and separator modules a symbol shows, blur and
-// perspective included: on the corpus at every effort, 444 of 447 triples at
-// true symbols show both timing patterns and 0.75 of those modules or more,
-// and the 4 triples where there is none, 0.58 to 0.74 and no timing pattern.
+// A pattern fits a line when this share of its samples, and its whole 9 x 9
+// modules this share, show the shade they should (blur and JPEG included).
+constexpr float kMinLineShare = 0.8f;
 constexpr float kMinFinderShare = 0.75f;
-// A timing pattern: as many alternating runs as it has modules, within this
-// share of them (the dimension estimate may be a step of four off), none longer
-// than this many times their mean.
-constexpr float kTimingCountSlack = 0.25f;
-constexpr float kMaxTimingRun = 2.5f;
-constexpr int32_t kTimingSamplesPerModule = 4;
+// A centre's pattern along its row and column, its rings' contrast this many
+// times the spread about their means: texture fits the rings' shades by
+// chance, hardly their separation (on the corpus every true centre shows 2 or
+// more, four in five centres that are no finder pattern less).
+constexpr float kMinSeparation = 2.0f;
+// A pattern's unit along a side or its column, searched over this range of
+// the module the finder measured along its row: foreshortened, a side's
+// module may be a third of the row's, or the row's a third of the side's.
+constexpr float kLeastSideUnit = 0.35f, kLargestSideUnit = 2.6f;
+// The largest symbol, 177 modules across.
+constexpr int32_t kMaxDimension = 177;
+// Modules between the centres along the top and down the side: the same count
+// for a square symbol from any angle, within this share or two modules.
+constexpr float kCountSlack = 0.15f;
+// A timing pattern's modules turn back by this share of the finder patterns'
+// contrast, their extremes at most this many times their mean gap apart (and
+// as many times closer).
+constexpr float kTimingSwing = 0.1f;
+constexpr float kMaxTimingGap = 2.0f;
+
+Vector2 unitVector(const FinderCentre& from, const FinderCentre& to, float* length) {
+  const float dx = to.x - from.x, dy = to.y - from.y;
+  *length = std::hypot(dx, dy);
+  return {dx / *length, dy / *length};
+}
+
+Vector2 scaled(Vector2 v, float s) { return {v.x * s, v.y * s}; }
+Vector2 sum(Vector2 a, Vector2 b) { return {a.x + b.x, a.y + b.y}; }
+float norm(Vector2 v) { return std::hypot(v.x, v.y); }
+
+// The modules of a timing pattern from `from` to `to` (both on module edges, a
+// dark module first and last), counted as its alternating darkest and lightest
+// points: a dip or a rise counts once it turns back by `swing` grey levels, so
+// that blur, which flattens the modules but keeps them apart, counts them all,
+// and noise does not. The module is `first` pixels long at one end and `last`
+// at the other, `expected` of them: a projective map of the line puts the
+// samples evenly over the modules, so that perspective narrows none. -1 where
+// the extremes are not a module apart each, all the way.
+int32_t timingModules(const Shade& shade, Vector2 from, Vector2 to, float first, float last,
+                      int32_t expected, float swing) {
+  constexpr int32_t kPer = 4;  // samples a module
+  const int32_t samples = std::max(3, expected) * kPer;
+  // t(s) = s / (s + k (1 - s)) spans the line, its slope 1 / k at the start and
+  // k at the end: k is the square root of the ratio of the ends' modules.
+  const float k = std::sqrt(last / first);
+  std::vector<float> p(static_cast<size_t>(samples));
+  for (int32_t j = 0; j < samples; ++j) {
+    const float s = (static_cast<float>(j) + 0.5f) / static_cast<float>(samples);
+    const float t = s / (s + k * (1 - s));
+    p[j] = shade.at(from.x + t * (to.x - from.x), from.y + t * (to.y - from.y));
+  }
+  // Smoothed over half a module: print and noise swing faster than modules.
+  std::vector<float> q(p);
+  for (int32_t j = 1; j + 1 < samples; ++j) p[j] = (q[j - 1] + 2 * q[j] + q[j + 1]) / 4;
+  // Extremes where the profile turns back by the swing: + for a light module.
+  std::vector<int32_t> at;
+  std::vector<bool> light;
+  int32_t mode = 0;  // 0 not yet turned, 1 rising to a light module, -1 falling to a dark one
+  int32_t hiAt = 0, loAt = 0;
+  for (int32_t j = 1; j < samples; ++j) {
+    if (p[j] > p[hiAt]) hiAt = j;
+    if (p[j] < p[loAt]) loAt = j;
+    if (mode >= 0 && p[j] < p[hiAt] - swing) {
+      at.push_back(hiAt);
+      light.push_back(true);
+      mode = -1;
+      loAt = j;
+    } else if (mode <= 0 && p[j] > p[loAt] + swing) {
+      at.push_back(loAt);
+      light.push_back(false);
+      mode = 1;
+      hiAt = j;
+    }
+  }
+  if (mode == -1) {
+    at.push_back(loAt);
+    light.push_back(false);
+  }
+  // The separators' light may reach in at either end.
+  size_t a = 0, b = at.size();
+  while (a < b && light[a]) ++a;
+  while (b > a && light[b - 1]) --b;
+  const int32_t count = static_cast<int32_t>(b - a);
+  if (count < 3) return -1;
+  // A module apart each, and the first and last within two modules of the ends
+  // (blur may flatten the first module out of its separator's light).
+  const float gap = static_cast<float>(at[b - 1] - at[a]) / static_cast<float>(count - 1);
+  if (static_cast<float>(at[a]) > 2.5f * gap ||
+      static_cast<float>(samples - 1 - at[b - 1]) > 2.5f * gap)
+    return -1;
+  for (size_t i = a + 1; i < b; ++i) {
+    const float d = static_cast<float>(at[i] - at[i - 1]);
+    if (d > kMaxTimingGap * gap || d < gap / kMaxTimingGap) return -1;
+  }
+  return count;
+}
 
 }  // namespace
+
+bool showsFinderPattern(const uint8_t* luminance, int32_t width, int32_t height,
+                        const FinderCentre& c, bool inverted) {
+  if (width < 1 || height < 1) return false;
+  const Shade shade{luminance, width, height, inverted};
+  // The finder measured the row: the pattern there is its module's; a square's
+  // column through the centre is as wide, foreshortening aside.
+  const LineFit row = fitAlongLine(shade, c.x, c.y, {1, 0}, c.moduleSize, 0.8f, 1.25f);
+  const LineFit column =
+      fitAlongLine(shade, c.x, c.y, {0, 1}, c.moduleSize, kLeastSideUnit, kLargestSideUnit);
+  return std::min(row.share, column.share) >= kMinLineShare &&
+         std::min(row.separation, column.separation) >= kMinSeparation;
+}
 
 QrModuleEvidence checkQrModules(const uint8_t* luminance, int32_t width, int32_t height,
                                 const QrGeometry& q, bool inverted) {
   QrModuleEvidence e;
-  if (q.dimension < 21 || width < 1 || height < 1) return e;
-  auto shade = [&](float x, float y) {
-    const float v = luminanceAt(luminance, width, height, x, y);
-    return inverted ? 255 - v : v;
+  e.rejection = "no finder pattern along the sides";
+  if (width < 1 || height < 1) return e;
+  const Shade shade{luminance, width, height, inverted};
+  float top = 0, left = 0, diagonal = 0;
+  const Vector2 along = unitVector(q.topLeft, q.topRight, &top);
+  const Vector2 downward = unitVector(q.topLeft, q.bottomLeft, &left);
+  const Vector2 slant = unitVector(q.topRight, q.bottomLeft, &diagonal);
+  if (!(top > 0) || !(left > 0) || !(diagonal > 0)) return e;
+  const Vector2 back = scaled(along, -1), up = scaled(downward, -1), rise = scaled(slant, -1);
+
+  // Each pattern along its two sides of the triangle; the diagonal crosses a
+  // ring at the symbol's (1, -1), the square root of 2 modules on a square-on view.
+  const FinderCentre& a = q.topLeft;
+  const FinderCentre& b = q.topRight;
+  const FinderCentre& c = q.bottomLeft;
+  constexpr float kRoot2 = 1.41421356f;
+  auto fit = [&](const FinderCentre& f, Vector2 dir, float guess) {
+    return fitAlongLine(shade, f.x, f.y, dir, guess, kLeastSideUnit, kLargestSideUnit);
   };
-  // The symbol's axes: along the top and down the left side, unit length.
-  const float top = std::hypot(q.topRight.x - q.topLeft.x, q.topRight.y - q.topLeft.y);
-  const float left = std::hypot(q.bottomLeft.x - q.topLeft.x, q.bottomLeft.y - q.topLeft.y);
-  if (top <= 0 || left <= 0) return e;
-  const float ux = (q.topRight.x - q.topLeft.x) / top, uy = (q.topRight.y - q.topLeft.y) / top;
-  const float vx = (q.bottomLeft.x - q.topLeft.x) / left,
-              vy = (q.bottomLeft.y - q.topLeft.y) / left;
+  const struct {
+    const FinderCentre* centre;
+    Vector2 dir;
+    float guess;
+  } lines[6] = {{&a, along, a.moduleSize}, {&a, downward, a.moduleSize},
+                {&b, back, b.moduleSize},  {&b, slant, kRoot2 * b.moduleSize},
+                {&c, up, c.moduleSize},    {&c, rise, kRoot2 * c.moduleSize}};
+  // One by one: most triples that are no symbol fail the first or second.
+  LineFit fits[6];
+  e.lineShare = 1;
+  for (int32_t k = 0; k < 6; ++k) {
+    fits[k] = fit(*lines[k].centre, lines[k].dir, lines[k].guess);
+    e.lineShare = std::min(e.lineShare, fits[k].unit > 0 ? fits[k].share : 0.0f);
+    if (e.lineShare < kMinLineShare) return e;
+  }
 
-  // A finder pattern and its separator, 9 x 9 modules around each centre:
-  // dark at ring distances 0, 1 and 3 from the centre, light at 2 and 4. The
-  // finder measures its module along the rows, too large for a turned symbol
-  // by up to the square root of 2, and perspective changes it from corner to
-  // corner: each centre's module is the one, from 0.65 to 1.1 times the
-  // finder's, that its pattern fits best.
-  float modules[3] = {0, 0, 0};
-  float shares[3] = {0, 0, 0};
-  const FinderCentre* centres[3] = {&q.topLeft, &q.topRight, &q.bottomLeft};
+  // The axes at each corner: at the top right the symbol's (-1, 0) and (-1, 1),
+  // at the bottom left its (0, -1) and (1, -1), pictured along the sides.
+  CornerFrame corners[3];
+  corners[0].across = scaled(along, fits[0].unit);
+  corners[0].down = scaled(downward, fits[1].unit);
+  corners[1].across = scaled(along, fits[2].unit);
+  corners[1].down = sum(scaled(slant, fits[3].unit), corners[1].across);
+  corners[2].down = scaled(downward, fits[4].unit);
+  corners[2].across = sum(scaled(rise, fits[5].unit), corners[2].down);
+  const Vector2 shifts[3] = {sum(scaled(along, fits[0].offset), scaled(downward, fits[1].offset)),
+                             sum(scaled(back, fits[2].offset), scaled(slant, fits[3].offset)),
+                             sum(scaled(up, fits[4].offset), scaled(rise, fits[5].offset))};
+  const FinderCentre* centres[3] = {&a, &b, &c};
+  e.finderShare = 1;
   for (int32_t k = 0; k < 3; ++k) {
-    const FinderCentre& c = *centres[k];
-    for (float scale = 0.65f; scale <= 1.101f; scale += 0.05f) {
-      const float m = scale * c.moduleSize;
-      float values[81];
-      float sums[2] = {0, 0};
-      int32_t counts[2] = {0, 0};
-      for (int32_t n = 0; n < 81; ++n) {
-        const int32_t i = n % 9 - 4, j = n / 9 - 4;
-        const int32_t ring = std::max(std::abs(i), std::abs(j));
-        values[n] = shade(c.x + m * (i * ux + j * vx), c.y + m * (i * uy + j * vy));
-        const bool dark = ring != 2 && ring != 4;
-        sums[dark] += values[n];
-        ++counts[dark];
-      }
-      const float light = sums[0] / static_cast<float>(counts[0]);
-      const float dark = sums[1] / static_cast<float>(counts[1]);
-      if (dark >= light) continue;
-      const float middle = (dark + light) / 2;
-      int32_t right = 0;
-      for (int32_t n = 0; n < 81; ++n) {
-        const int32_t i = n % 9 - 4, j = n / 9 - 4;
-        const int32_t ring = std::max(std::abs(i), std::abs(j));
-        right += (values[n] < middle) == (ring != 2 && ring != 4);
-      }
-      const float share = static_cast<float>(right) / 81;
-      if (share > shares[k]) {
-        shares[k] = share;
-        modules[k] = m;
-      }
-    }
+    corners[k].x = centres[k]->x + shifts[k].x;
+    corners[k].y = centres[k]->y + shifts[k].y;
+    e.finderShare = std::min(e.finderShare, finderShare(shade, corners[k]));
   }
-  e.finderShare = std::min({shares[0], shares[1], shares[2]});
-  if (e.finderShare < kMinFinderShare) return e;
+  if (e.finderShare < kMinFinderShare) {
+    e.rejection = "no finder pattern on the symbol's axes";
+    return e;
+  }
 
-  // The timing patterns on row and column 6 from the top-left pattern's
-  // separator to the other two's, as runs of dark and light: under
-  // perspective the modules narrow along the way, so runs, not a fixed grid;
-  // thresholded against their own running mean, for light that falls unevenly.
-  int32_t good = 0;
-  for (const FinderCentre* end : {&q.topRight, &q.bottomLeft}) {
-    // From 4.5 modules past the top-left centre to 4.5 before the other one.
-    const bool along = end == &q.topRight;
-    const float ex = end->x - q.topLeft.x, ey = end->y - q.topLeft.y;
-    const float length = std::hypot(ex, ey);
-    const float first = modules[0], last = modules[along ? 1 : 2];
-    const float from = 4.5f * first / length;
-    const float to = 1 - 4.5f * last / length;
-    // How many timing modules fit, at the modules the patterns showed.
-    const int32_t count =
-        std::max(1, static_cast<int32_t>(std::lround(length / ((first + last) / 2))) - 9);
-    const int32_t samples = std::max(2, count * kTimingSamplesPerModule);
-    bool found = false;
-    // Three modules across from the centres' line, or a little less or more
-    // where the centres are a pixel off.
-    for (float across : {3.0f, 2.7f, 3.3f}) {
-      const float ax = across * (along ? vx : ux), ay = across * (along ? vy : uy);
-      std::vector<float> profile(static_cast<size_t>(samples));
-      for (int32_t i = 0; i < samples; ++i) {
-        const float t = from + (to - from) * (static_cast<float>(i) + 0.5f) / samples;
-        const float m = first + t * (last - first);
-        profile[i] = shade(q.topLeft.x + t * ex + m * ax, q.topLeft.y + t * ey + m * ay);
-      }
-      std::vector<int32_t> runs;
-      bool previous = false;
-      constexpr int32_t kHalfWindow = 2 * kTimingSamplesPerModule;
-      for (int32_t i = 0; i < samples; ++i) {
-        float sum = 0;
-        int32_t n = 0;
-        for (int32_t k = std::max(0, i - kHalfWindow); k <= std::min(samples - 1, i + kHalfWindow);
-             ++k) {
-          sum += profile[k];
-          ++n;
-        }
-        const bool isDark = profile[i] < sum / static_cast<float>(n);
-        if (i == 0 || isDark != previous) {
-          runs.push_back(1);
-        } else {
-          ++runs.back();
-        }
-        previous = isDark;
-      }
-      const float mean = static_cast<float>(samples) / static_cast<float>(runs.size());
-      const int32_t longest = *std::max_element(runs.begin(), runs.end());
-      const bool counted = std::fabs(static_cast<float>(runs.size()) - static_cast<float>(count)) <=
-                           std::max(2.0f, kTimingCountSlack * static_cast<float>(count));
-      if (counted && static_cast<float>(longest) <= kMaxTimingRun * mean) {
-        found = true;
-        break;
-      }
-    }
-    good += found;
+  // Modules between the centres: a projective map of a side puts the geometric
+  // mean of the ends' modules at its middle.
+  const float modulesTop = top / std::sqrt(fits[0].unit * fits[2].unit);
+  const float modulesLeft = left / std::sqrt(fits[1].unit * fits[4].unit);
+  if (std::fabs(modulesTop - modulesLeft) >
+      std::max(2.0f, kCountSlack * std::max(modulesTop, modulesLeft))) {
+    e.rejection = "sides of different modules";
+    return e;
   }
-  e.timingShare = good / 2.0f;
-  e.holds = e.finderShare >= kMinFinderShare && good == 2;
+  const float estimate = (modulesTop + modulesLeft) / 2 + 7;
+  if (estimate > kMaxDimension + 8) {
+    e.rejection = "centres too far apart for a symbol";
+    return e;
+  }
+
+  // The timing patterns on row and column 6, from the top-left separator to
+  // the others': three modules in from the centres' lines, or a little less or
+  // more at either end where a centre or an axis is a little off; blur loses
+  // modules and never adds any, so the most modules counted.
+  const int32_t expected = std::max(1, static_cast<int32_t>(std::lround(estimate)) - 16);
+  const float contrast = std::min({fits[0].contrast, fits[1].contrast, fits[2].contrast});
+  for (int32_t side = 0; side < 2; ++side) {
+    const CornerFrame& from = corners[0];
+    const CornerFrame& to = corners[side == 0 ? 1 : 2];
+    const Vector2 step0 = side == 0 ? from.across : from.down;
+    const Vector2 step1 = side == 0 ? to.across : to.down;
+    const Vector2 in0 = side == 0 ? from.down : from.across;
+    const Vector2 in1 = side == 0 ? to.down : to.across;
+    int32_t best = -1;
+    for (int32_t k = 0; k < 9; ++k) {
+      constexpr float kInward[3] = {3.0f, 2.6f, 3.4f};
+      const Vector2 start =
+          sum({from.x, from.y}, sum(scaled(step0, 4.5f), scaled(in0, kInward[k % 3])));
+      const Vector2 end = sum({to.x, to.y}, sum(scaled(step1, -4.5f), scaled(in1, kInward[k / 3])));
+      const int32_t n = timingModules(shade, start, end, norm(step0), norm(step1), expected,
+                                      kTimingSwing * contrast);
+      best = std::max(best, n);
+    }
+    e.timingModules[side] = best;
+  }
+  const int32_t t0 = e.timingModules[0], t1 = e.timingModules[1];
+  if (t0 < 0 || t1 < 0) {
+    e.rejection = "no timing patterns";
+    return e;
+  }
+  // Both counts one dimension of 21 + 4k (blur may lose a module at an end),
+  // near the estimate.
+  const float counted = static_cast<float>(t0 + t1) / 2 + 16;
+  const int32_t dimension =
+      21 + 4 * std::max(0, static_cast<int32_t>(std::lround((counted - 21) / 4)));
+  if (std::abs(t0 + 16 - dimension) > 2 || std::abs(t1 + 16 - dimension) > 2 ||
+      std::fabs(static_cast<float>(dimension) - estimate) >
+          std::max(4.0f, kCountSlack * estimate)) {
+    e.rejection = "timing patterns of another dimension";
+    return e;
+  }
+  e.dimension = dimension;
+  e.holds = true;
+  e.rejection = nullptr;
   return e;
 }
 

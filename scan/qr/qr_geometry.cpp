@@ -6,23 +6,30 @@
 namespace kelbar::scan {
 namespace {
 
+// Centres closer than this many of the finder's row modules are no symbol's
+// (a version 1 symbol has 14 between them, foreshortened to a third or more).
+constexpr float kLeastModulesApart = 4.5f;
+
 float distance(const FinderCentre& a, const FinderCentre& b) {
   return std::hypot(a.x - b.x, a.y - b.y);
 }
 
 }  // namespace
 
-QrGeometry describeQrSymbol(const FinderCentre centres[3], const QrShapeLimits& limits) {
+QrGeometry describeQrSymbol(const FinderCentre centres[3], const QrShapeLimits& limits,
+                            int corner) {
   QrGeometry g;
-  // The corner pattern is the one not on the longest side (the diagonal).
-  const float d01 = distance(centres[0], centres[1]);
-  const float d12 = distance(centres[1], centres[2]);
-  const float d02 = distance(centres[0], centres[2]);
-  int corner = 2;
-  if (d12 >= d01 && d12 >= d02) {
-    corner = 0;
-  } else if (d02 >= d01 && d02 >= d12) {
-    corner = 1;
+  if (corner < 0 || corner > 2) {
+    // The corner pattern is the one not on the longest side (the diagonal).
+    const float d01 = distance(centres[0], centres[1]);
+    const float d12 = distance(centres[1], centres[2]);
+    const float d02 = distance(centres[0], centres[2]);
+    corner = 2;
+    if (d12 >= d01 && d12 >= d02) {
+      corner = 0;
+    } else if (d02 >= d01 && d02 >= d12) {
+      corner = 1;
+    }
   }
   const FinderCentre& c = centres[corner];
   FinderCentre a = centres[(corner + 1) % 3];
@@ -58,16 +65,13 @@ QrGeometry describeQrSymbol(const FinderCentre centres[3], const QrShapeLimits& 
     g.rejection = "finder patterns seen on one row only";
   } else if (smallest <= 0 || largest > smallest * limits.moduleSizeRatio) {
     g.rejection = "module sizes disagree";
-  } else if (std::min(top, left) < 10.0f * g.moduleSize) {
+  } else if (std::min(top, left) < kLeastModulesApart * g.moduleSize) {
     g.rejection = "centres too close for a symbol";
   } else if (std::fabs(top - left) > std::max(top, left) * limits.sideMismatch) {
     g.rejection = "sides at the corner differ";
   } else if (std::fabs(((a.x - c.x) * (b.x - c.x) + (a.y - c.y) * (b.y - c.y)) / (top * left)) >
              limits.cornerCosine) {
     g.rejection = "no right angle at the corner";
-  } else if (g.rawDimension < 21.0f - limits.dimensionSlack ||
-             std::fabs(g.rawDimension - static_cast<float>(g.dimension)) > limits.dimensionSlack) {
-    g.rejection = "dimension is not 21 + 4k modules";
   } else {
     g.plausible = true;
   }

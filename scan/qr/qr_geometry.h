@@ -6,8 +6,10 @@
 
 namespace kelbar::scan {
 
-// Orders the centres (the corner is the one opposite the longest side; top
-// right and bottom left follow from the turning sense) and estimates the size.
-QrGeometry describeQrSymbol(const FinderCentre centres[3], const QrShapeLimits& limits);
+// Orders the centres (the corner is centres[corner], by default the one
+// opposite the longest side; top right and bottom left follow from the turning
+// sense) and estimates the size.
+QrGeometry describeQrSymbol(const FinderCentre centres[3], const QrShapeLimits& limits,
+                            int corner = -1);
 
 }  // namespace kelbar::scan

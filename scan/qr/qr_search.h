@@ -1,17 +1,25 @@
 #pragma once
 // Where the library's finder looks for QR symbols in one pass's binarized
-// frame, and which of its picks count: the sparse scan over the whole frame,
-// then a closer scan in bands over the rows where the bar map sees cells that
-// could be a symbol's modules; each found symbol masked out before the next;
-// the frame turned a quarter turn after a pick that was no symbol, and the
-// matrix inverted for light modules on a dark ground. A pick is reported when
-// its shape can be a symbol's and its finder and timing patterns show on the
-// luminance.
+// frame, and which of its picks count. The finder reports three centres of the
+// few it keeps: each call's centres are pooled and masked out for the next
+// call, so that it meets the others, and the pool's centres are paired anew
+// after every call. The finder scans the whole frame sparsely, then closer in
+// bands over the rows where the bar map sees cells that could be a symbol's
+// modules; then, where that found no symbol, the frame at half its size (modules
+// of many pixels) and at half its width or height (finder patterns
+// seen from so steep an angle that the finder's cross-check, which wants a
+// pattern as tall as it is wide within 40 %, turns them down), the frame turned a quarter turn
+// after a pick that was no symbol, and the matrix inverted for light modules on a dark ground;
+// every third row last, when asked for. Each step only adds to what the ones before it found, so
+// that more effort never finds less. A triple is reported when its shape can be a symbol's and its
+// finder and timing patterns show on the luminance.
 #include <cstdint>
 #include <utility>
 #include <vector>
 
 #include "scan/frame/bar_map.h"
+#include "scan/qr/qr_pool.h"
+#include "scan/qr/qr_view.h"
 #include "scan/scanner.h"
 
 namespace kelbar::scan {
@@ -23,7 +31,8 @@ struct QrPass {
   PassKind pass;
   const int32_t* matrix = nullptr;  // its block-binarized frame
   const BarMap* map = nullptr;      // its bar map, or null: every row may hold a symbol
-  // The banded scan and the inverted matrix (a noisy frame waits for its smoothed copy).
+  // The banded scan, the half-size frame and the inverted matrix (a noisy frame
+  // waits for its smoothed copy).
   bool closer = true;
   bool textured = false;  // busy nearly everywhere: a rejected pick there says nothing
 };
@@ -39,21 +48,39 @@ class QrSearch {
   using Rows = std::vector<std::pair<int32_t, int32_t>>;
   // The rows of cells changing at `density` or more, but not as bars, with room around.
   void findRows(const QrPass& pass, float density, Rows& rows) const;
-  // One finder search on a packed matrix of width x height: the sparse scan,
-  // then the banded one over `rows`. `turned`: the matrix is the frame turned
-  // a quarter turn.
-  bool findOnce(const QrPass& pass, const int32_t* bits, int32_t width, int32_t height,
-                const Rows& rows, bool turned, bool inverted, FrameScan& out);
-  // Three centres the finder picked, rows from `top` of its matrix: reported
-  // when they pass the shape and module checks, else recorded as turned down.
-  bool judgeTriple(const QrPass& pass, const float* found, int32_t top, bool turned, bool inverted,
-                   FrameScan& out);
+  // The finder over the view: the whole matrix (sparsely, every third row, or
+  // not at all), then `bands` of it; true when --first has its symbol.
+  enum class Whole { kSparse, kDense, kNone };
+  bool search(const QrPass& pass, const QrView& view, const Rows& bands, Whole whole,
+              FrameScan& out);
+  // The frame in two strips, each 0.6 of its width: the finder jumps rows by
+  // half the width between the first two patterns it confirms, and over the
+  // rest of the frame where those are two symbols' side by side.
+  bool searchStrips(const QrPass& pass, FrameScan& out);
+  // Finder calls on rows top .. top + rows of the view's masked copy, until one
+  // finds nothing new.
+  bool scanRows(const QrPass& pass, const QrView& view, int32_t top, int32_t rows, bool dense,
+                FrameScan& out);
+  // Judges the pool's fresh triples, best first; reports and masks those that
+  // pass. `pick` are the pool indices of the finder's own three.
+  bool pair(const QrPass& pass, const QrView& view, const int32_t pick[3], FrameScan& out);
+  // Three centres in frame pixels as a symbol: its geometry, plausible when its
+  // shape can be a symbol's and its modules are there.
+  QrGeometry judge(const QrPass& pass, const FinderCentre centres[3], bool inverted) const;
+  // Two centres of the pool, not yet paired, in the view's rows top .. top + rows.
+  bool anchorsFor(const QrView& view, int32_t top, int32_t rows, int32_t anchors[2]) const;
 
   ScanOptions options_;
-  std::vector<int32_t> matrix_;   // a masked, turned or inverted copy
-  std::vector<uint8_t> turned_;   // the frame turned a quarter turn
+  size_t passFirst_ = 0;          // the pass's first symbol in the scan's list
+  int32_t finderCalls_ = 0;       // left for the matrix being searched
+  int32_t judged_ = 0;            // triples held to their modules on it
+  FinderPool pool_;               // the centres met on the view being searched
+  MaskedMatrix masked_;           // the view's matrix, what was met cleared
+  std::vector<int32_t> matrix_;   // a turned, shrunk, inverted or cut copy
+  std::vector<uint8_t> copy_;     // the frame turned or shrunk
   std::vector<uint8_t> scratch_;  // the block binarizer's grid for it
-  Rows rows_, smallRows_;         // where symbols of any module, and of small modules, may lie
+  std::vector<FinderPool::Triple> triples_;
+  Rows rows_, smallRows_;  // where symbols of any module, and of small modules, may lie
 };
 
 }  // namespace kelbar::scan

@@ -6,19 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include "binarizer/binarizer.h"
-#include "common/bit_matrix.h"
 #include "tests/scan/synthetic_frame.h"
 
 namespace kelbar::scan {
 namespace {
-
-std::vector<int32_t> binarized(const SyntheticFrame& frame) {
-  std::vector<uint8_t> scratch(static_cast<size_t>(frame.width >> 3) * (frame.height >> 3) + 1);
-  std::vector<int32_t> bits(static_cast<size_t>(matrixRowWords(frame.width)) * frame.height);
-  binarizeEntireImage(frame.width, frame.height, frame.pixels.data(), scratch.data(), bits.data());
-  return bits;
-}
 
 // The cell of level 0 under a frame point.
 const BarCell& cellAt(const BarMap& map, float x, float y) {

@@ -1,5 +1,6 @@
 // Finder centres held against the picture: a drawn QR symbol's modules are
-// found where its centres say, at any turn; the same centres over texture are not.
+// found where its centres say, at any turn and from any angle of view; the
+// same centres over texture, or finder patterns of two symbols, are not.
 #include "scan/qr/qr_check.h"
 
 #include <cmath>
@@ -12,82 +13,104 @@
 namespace kelbar::scan {
 namespace {
 
-// The modules of a symbol of `dimension`: finder patterns with separators, the
-// timing patterns, and noise for the rest.
-std::vector<uint8_t> symbolModules(int32_t dimension, uint32_t seed) {
-  std::vector<uint8_t> m(static_cast<size_t>(dimension) * dimension);
-  for (uint8_t& v : m) v = static_cast<uint8_t>(((seed = seed * 1664525u + 1013904223u) >> 27) & 1);
-  auto set = [&](int32_t x, int32_t y, bool dark) {
-    if (x >= 0 && y >= 0 && x < dimension && y < dimension) m[y * dimension + x] = dark;
+// The centres the finder would report for a drawn symbol.
+void finderCentres(const QrCentre drawn[3], FinderCentre centres[3]) {
+  for (int32_t k = 0; k < 3; ++k) centres[k] = {drawn[k].x, drawn[k].y, drawn[k].rowModule, 3};
+}
+
+// A square placement with its corners moved by shares of its side: the symbol
+// seen from an angle.
+QrPlacement fromAngle(QrPlacement place, const float moves[4][2]) {
+  const float side = std::hypot(place.corners[1][0] - place.corners[0][0],
+                                place.corners[1][1] - place.corners[0][1]);
+  for (int32_t k = 0; k < 4; ++k) {
+    place.corners[k][0] += moves[k][0] * side;
+    place.corners[k][1] += moves[k][1] * side;
+  }
+  return place;
+}
+
+TEST(QrCheck, FindsTheModulesOfASymbolAtAnyTurnAndFromAnAngle) {
+  struct Case {
+    int32_t dimension;
+    float module, degrees;
+    float moves[4][2];  // top left, top right, bottom right, bottom left
+  } cases[] = {
+      {29, 4, 0, {}},
+      {29, 4, 17, {}},
+      {21, 5, 45, {}},
+      {45, 3, 120, {}},
+      // Leaning back: the top narrower by 24 %, the bottom wider.
+      {29, 4, 0, {{0.12f, 0}, {-0.12f, 0}, {0.05f, 0}, {-0.05f, 0}}},
+      // Turned away to the right, and turned in the frame.
+      {33, 4, 30, {{0, 0}, {-0.1f, 0.12f}, {-0.1f, -0.12f}, {0, 0}}},
+      // One corner pulled out, another pushed in.
+      {25, 5, 200, {{-0.1f, -0.08f}, {0, 0}, {0.08f, 0.1f}, {0.04f, -0.04f}}},
+      {57, 3, 75, {{0.1f, 0.05f}, {-0.05f, 0.1f}, {0, 0}, {0.1f, -0.1f}}},
   };
-  for (int32_t k = 8; k < dimension - 8; ++k) {
-    set(k, 6, k % 2 == 0);
-    set(6, k, k % 2 == 0);
-  }
-  for (auto [cx, cy] :
-       {std::pair{3, 3}, std::pair{dimension - 4, 3}, std::pair{3, dimension - 4}}) {
-    for (int32_t j = -4; j <= 4; ++j) {
-      for (int32_t i = -4; i <= 4; ++i) {
-        const int32_t ring = std::max(std::abs(i), std::abs(j));
-        set(cx + i, cy + j, ring != 2 && ring != 4);
-      }
-    }
-  }
-  return m;
-}
-
-// Draws the modules turned by `degrees` around (cx, cy), with four modules of
-// quiet zone; returns the three finder centres (top left, top right, bottom left).
-void drawQr(SyntheticFrame& frame, const std::vector<uint8_t>& modules, int32_t dimension, float cx,
-            float cy, float module, float degrees, FinderCentre centres[3]) {
-  const float a = degrees * kPi<float> / 180, c = std::cos(a), s = std::sin(a);
-  const float half = dimension / 2.0f;
-  for (int32_t y = 0; y < frame.height; ++y) {
-    for (int32_t x = 0; x < frame.width; ++x) {
-      const float u = ((x - cx) * c + (y - cy) * s) / module + half;
-      const float v = (-(x - cx) * s + (y - cy) * c) / module + half;
-      if (u < -4 || v < -4 || u >= dimension + 4 || v >= dimension + 4) continue;
-      const int32_t iu = static_cast<int32_t>(std::floor(u)),
-                    iv = static_cast<int32_t>(std::floor(v));
-      const bool dark = iu >= 0 && iv >= 0 && iu < dimension && iv < dimension &&
-                        modules[iv * dimension + iu] != 0;
-      frame.pixels[static_cast<size_t>(y) * frame.width + x] = dark ? 30 : 220;
-    }
-  }
-  const float at[3][2] = {{3.5f, 3.5f}, {dimension - 3.5f, 3.5f}, {3.5f, dimension - 3.5f}};
-  for (int32_t k = 0; k < 3; ++k) {
-    const float u = (at[k][0] - half) * module, v = (at[k][1] - half) * module;
-    // The finder reports the module it measures along the rows: too large when turned.
-    centres[k] = {cx + u * c - v * s, cy + u * s + v * c,
-                  module / std::max(std::fabs(c), std::fabs(s)), 3};
-  }
-}
-
-TEST(QrCheck, FindsTheModulesOfATurnedSymbolAndNoneOverTexture) {
-  for (float degrees : {0.0f, 17.0f, 45.0f, 120.0f}) {
-    const int32_t dimension = 29;
-    SyntheticFrame frame = blankFrame(320, 320, 128);
+  for (const Case& c : cases) {
+    SyntheticFrame frame = blankFrame(360, 360, 128);
+    QrCentre drawn[3];
+    const QrPlacement place =
+        fromAngle(squareQr(c.dimension, 180, 180, c.module, c.degrees), c.moves);
+    drawQr(frame, qrModules(c.dimension, 7), c.dimension, place, drawn);
     FinderCentre centres[3];
-    drawQr(frame, symbolModules(dimension, 7), dimension, 160, 160, 4, degrees, centres);
+    finderCentres(drawn, centres);
     const QrGeometry geometry = describeQrSymbol(centres, QrShapeLimits{});
+    ASSERT_TRUE(geometry.plausible)
+        << c.dimension << " at " << c.degrees << ": " << geometry.rejection;
     const QrModuleEvidence e =
         checkQrModules(frame.pixels.data(), frame.width, frame.height, geometry, false);
-    EXPECT_TRUE(e.holds) << degrees << ": finder " << e.finderShare << " timing " << e.timingShare;
+    EXPECT_TRUE(e.holds) << c.dimension << " at " << c.degrees << ": "
+                         << (e.rejection ? e.rejection : "");
+    EXPECT_EQ(e.dimension, c.dimension) << c.degrees;
     EXPECT_FALSE(
         checkQrModules(frame.pixels.data(), frame.width, frame.height, geometry, true).holds)
-        << degrees;
+        << c.degrees;
 
     // The same centres over modules of noise alone.
-    SyntheticFrame texture = blankFrame(320, 320, 128);
-    std::vector<uint8_t> noise(dimension * dimension);
+    SyntheticFrame texture = blankFrame(360, 360, 128);
+    std::vector<uint8_t> noise(c.dimension * c.dimension);
     uint32_t seed = 5;
     for (uint8_t& v : noise)
       v = static_cast<uint8_t>(((seed = seed * 1664525u + 1013904223u) >> 27) & 1);
-    FinderCentre ignored[3];
-    drawQr(texture, noise, dimension, 160, 160, 4, degrees, ignored);
+    QrCentre ignored[3];
+    drawQr(texture, noise, c.dimension, place, ignored);
     EXPECT_FALSE(
         checkQrModules(texture.pixels.data(), texture.width, texture.height, geometry, false).holds)
-        << degrees;
+        << c.degrees;
+  }
+}
+
+// Two symbols side by side, quiet zones touching: the top-left and bottom-left
+// patterns of the right one and the top-right pattern of the left one make a
+// corner of about the right shape, but no timing pattern runs to the left one.
+TEST(QrCheck, TurnsDownTheFinderPatternsOfTwoSymbols) {
+  for (int32_t dimension : {25, 33}) {
+    constexpr float kModule = 4;
+    const float gap = (dimension + 8) * kModule;
+    SyntheticFrame frame = blankFrame(static_cast<int32_t>(2 * gap + 80), 240, 128);
+    QrCentre left[3], right[3];
+    drawQr(frame, qrModules(dimension, 3), dimension,
+           squareQr(dimension, 40 + gap / 2, 120, kModule, 0), left);
+    drawQr(frame, qrModules(dimension, 4), dimension,
+           squareQr(dimension, 40 + 1.5f * gap, 120, kModule, 0), right);
+    const QrCentre mixed[3] = {right[0], right[2], left[1]};
+    FinderCentre centres[3];
+    finderCentres(mixed, centres);
+    const QrGeometry geometry = describeQrSymbol(centres, QrShapeLimits{});
+    ASSERT_TRUE(geometry.plausible) << dimension << ": " << geometry.rejection;
+    EXPECT_FALSE(
+        checkQrModules(frame.pixels.data(), frame.width, frame.height, geometry, false).holds)
+        << dimension;
+    // Each symbol's own patterns are one.
+    for (const QrCentre* own : {left, right}) {
+      finderCentres(own, centres);
+      EXPECT_TRUE(checkQrModules(frame.pixels.data(), frame.width, frame.height,
+                                 describeQrSymbol(centres, QrShapeLimits{}), false)
+                      .holds)
+          << dimension;
+    }
   }
 }
 

@@ -66,22 +66,21 @@ TEST(QrGeometry, RejectsWhatNoSymbolLooksLike) {
     EXPECT_FALSE(g.plausible);
     EXPECT_EQ(g.rejection, reason);
   };
+  // Limits wide enough for views from a steep angle: the finder's module sizes
+  // within 2.5 times, sides within 60 %, the corner's cosine within 0.75.
   Symbol s = makeSymbol(100, 100, 4, 29, 0);
-  s.topRight.moduleSize = 6;
+  s.topRight.moduleSize = 10.4f;
   check(s, "module sizes disagree");
 
   s = makeSymbol(100, 100, 4, 29, 0);
-  s.bottomLeft.y = s.topLeft.y + 0.7f * (s.bottomLeft.y - s.topLeft.y);
+  s.bottomLeft.y = s.topLeft.y + 0.35f * (s.bottomLeft.y - s.topLeft.y);
   check(s, "sides at the corner differ");
 
   s = makeSymbol(100, 100, 4, 29, 0);
-  s.bottomLeft.x += 40;  // a corner of about 70 degrees
+  s.bottomLeft.x -= 110;  // a corner of about 140 degrees
   check(s, "no right angle at the corner");
 
-  // 23 modules lies between 21 and 25, two modules from either.
-  check(makeSymbol(100, 100, 4, 23, 0), "dimension is not 21 + 4k modules");
-
-  check(makeSymbol(100, 100, 4, 14, 0), "centres too close for a symbol");
+  check(makeSymbol(100, 100, 4, 11, 0), "centres too close for a symbol");
 
   s = makeSymbol(100, 100, 4, 29, 0);
   s.topLeft.confirmations = 1;

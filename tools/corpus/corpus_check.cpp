@@ -24,6 +24,8 @@ namespace {
 using namespace kelbar::tools;
 using kelbar::scan::Scanner;
 using kelbar::scan::ScanOptions;
+using kelbar::scan::setFastEffort;
+using kelbar::scan::setThoroughEffort;
 
 // The least share of its symbols each class must read. A class not listed
 // promises no reads, only no misread.

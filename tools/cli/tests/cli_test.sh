@@ -220,9 +220,9 @@ check "JSON array" sh -c "head -1 '$work/out' | grep -qx '\\[' && tail -1 '$work
 check "JSON read" grep -q '"format": "EAN-13", "digits": "5901234123457"' "$work/out"
 check "JSON error" grep -q '"error": "No such file or directory"' "$work/out"
 # No placeholder: what the scan did not measure is null (the range of a frame
-# read at once, the noise when no smoothed pass is wanted), and a constant frame
-# has no noise.
-"$scan" --json "$samples/ean13.png" "$work/blank.pgm" > "$work/out"
+# read at once where no QR symbol is looked for, the noise when no smoothed pass
+# is wanted), and a constant frame has no noise.
+"$scan" --json --formats ean13 "$samples/ean13.png" "$work/blank.pgm" > "$work/out"
 "$scan" --json --denoise-above=0 "$samples/ean13.png" > "$work/out-no-noise"
 check "JSON: not measured is null, a constant frame's noise is 0" python3 -c '
 import json, sys

@@ -1,0 +1,127 @@
+#include "scan/qr/qr_finder_fit.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "scan/lines/scan_line.h"
+
+namespace kelbar::scan {
+namespace {
+
+// The unit searched in steps of this factor and the middle a quarter unit
+// either way, then around the best in steps of this factor and an eighth.
+constexpr float kCoarseUnitStep = 1.08f, kFineUnitStep = 1.03f;
+// The line's samples at most (10 units of 2.6 times the guess, 8 samples a
+// unit, or every quarter pixel for units under 2 pixels).
+constexpr int32_t kProfileSize = 320;
+// Four samples a ring, at its quarter points, over the nine rings across.
+constexpr int32_t kSamples = 36;
+
+// Dark at ring distances 0, 1 and 3 from the centre (core, core, ring), light
+// at 2 and 4 (light ring, separator).
+bool darkRing(float t) {
+  const int32_t ring = static_cast<int32_t>(std::fabs(t) + 0.5f);
+  return ring != 2 && ring != 4;
+}
+
+float sampleAt(int32_t k) { return -4.375f + 0.25f * static_cast<float>(k); }
+
+}  // namespace
+
+float Shade::at(float x, float y) const {
+  // Pixel centres lie half a pixel in from the finder's coordinates.
+  const float v = luminanceAt(luminance, width, height, x - 0.5f, y - 0.5f);
+  return inverted ? 255 - v : v;
+}
+
+LineFit fitAlongLine(const Shade& shade, float x, float y, Vector2 dir, float unitGuess,
+                     float least, float most) {
+  LineFit best;
+  if (!(unitGuess > 0) || !(most >= least)) return best;
+  // The line's luminance once, every `step` pixels over the reach of the
+  // largest unit: at most 80 most + 16 / unitGuess + 2 samples, or 40 most
+  // unitGuess + 10 for a guess under 2.
+  const float reach = (4.5f + 0.5f) * most * unitGuess + 1;
+  const float step = std::max(0.25f, unitGuess / 8);
+  const int32_t count = std::min(kProfileSize, static_cast<int32_t>(2 * reach / step) + 2);
+  float profile[kProfileSize];
+  for (int32_t i = 0; i < count; ++i) {
+    const float s = static_cast<float>(i) * step - reach;
+    profile[i] = shade.at(x + s * dir.x, y + s * dir.y);
+  }
+  auto read = [&](float s) {
+    const float f = std::clamp((s + reach) / step, 0.0f, static_cast<float>(count - 1));
+    const int32_t i = std::min(static_cast<int32_t>(f), count - 2);
+    return profile[i] + (f - static_cast<float>(i)) * (profile[i + 1] - profile[i]);
+  };
+  float bestContrast = 0;
+  // The contrast of light rings over dark at a unit and a middle; the coarse
+  // search reads the two inner samples of each ring's four.
+  auto tryFit = [&](float unit, float offset, bool coarse) {
+    float sums[2] = {0, 0};
+    for (int32_t k = coarse ? 1 : 0; k < kSamples; k += coarse && k % 4 == 2 ? 3 : 1)
+      sums[darkRing(sampleAt(k))] += read(offset + sampleAt(k) * unit);
+    // Rings 2 and 4 (light) hold 4 of the 9 rings' samples, the others 5.
+    const float n = coarse ? 2 : 4;
+    const float contrast = sums[0] / (4 * n) - sums[1] / (5 * n);
+    if (contrast > bestContrast) {
+      bestContrast = contrast;
+      best.unit = unit;
+      best.offset = offset;
+    }
+  };
+  // Coarse steps first, then finer ones around the best.
+  for (float unit = least * unitGuess; unit <= most * unitGuess; unit *= kCoarseUnitStep) {
+    for (int32_t o = -1; o <= 1; ++o) tryFit(unit, 0.25f * static_cast<float>(o) * unit, true);
+  }
+  if (best.unit == 0) return best;
+  const float coarseUnit = best.unit, coarseOffset = best.offset;
+  bestContrast = 0;
+  for (float f : {1 / kFineUnitStep, 1.0f, kFineUnitStep}) {
+    for (int32_t o = -1; o <= 1; ++o)
+      tryFit(coarseUnit * f, coarseOffset + 0.125f * static_cast<float>(o) * coarseUnit, false);
+  }
+  float values[kSamples];
+  float sums[2] = {0, 0};
+  for (int32_t k = 0; k < kSamples; ++k) {
+    values[k] = read(best.offset + sampleAt(k) * best.unit);
+    sums[darkRing(sampleAt(k))] += values[k];
+  }
+  const float light = sums[0] / 16, dark = sums[1] / 20;
+  const float middle = (light + dark) / 2;
+  int32_t right = 0;
+  float spread = 0;
+  for (int32_t k = 0; k < kSamples; ++k) {
+    const bool inDark = darkRing(sampleAt(k));
+    right += (values[k] < middle) == inDark;
+    const float d = values[k] - (inDark ? dark : light);
+    spread += d * d;
+  }
+  best.share = static_cast<float>(right) / kSamples;
+  best.contrast = light - dark;
+  best.separation = best.contrast / std::max(1.0f, std::sqrt(spread / kSamples));
+  return best;
+}
+
+float finderShare(const Shade& shade, const CornerFrame& f) {
+  float values[81];
+  float sums[2] = {0, 0};
+  for (int32_t n = 0; n < 81; ++n) {
+    const float i = static_cast<float>(n % 9 - 4), j = static_cast<float>(n / 9 - 4);
+    values[n] = shade.at(f.x + i * f.across.x + j * f.down.x, f.y + i * f.across.y + j * f.down.y);
+    sums[darkRing(std::max(std::fabs(i), std::fabs(j)))] += values[n];
+  }
+  // Rings 2 and 4 hold 16 and 32 modules, rings 0, 1 and 3 hold 33.
+  const float light = sums[0] / 48, dark = sums[1] / 33;
+  if (dark >= light) return 0;
+  const float middle = (light + dark) / 2;
+  int32_t right = 0;
+  for (int32_t n = 0; n < 81; ++n) {
+    const float ring = std::max(std::fabs(static_cast<float>(n % 9 - 4)),
+                                std::fabs(static_cast<float>(n / 9 - 4)));
+    right += (values[n] < middle) == darkRing(ring);
+  }
+  return static_cast<float>(right) / 81;
+}
+
+}  // namespace kelbar::scan

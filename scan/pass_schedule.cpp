@@ -28,13 +28,27 @@ constexpr float kSmoothedNoise = 0.375f;
 
 PassSchedule::PassSchedule(const ScanOptions& options)
     : options_(options),
-      grid_(options.directions, options.lineSpacing),
+      lineSets_(effortLineSets(options)),
+      grid_(lineSets_.front().directions, lineSets_.front().lineSpacing),
       probe_(options_, sampler_),
       reported_(options_, grid_, probe_),
       confirmation_(options_, grid_, probe_, reported_),
       reader_(options_, grid_, sampler_, confirmation_, reported_),
       planner_(grid_),
-      qrSearch_(options) {}
+      qrSearch_(options) {
+  for (const LineSet& set : lineSets_)
+    setDirections_.push_back(grid_.addDirections(set.directions));
+  useLineSet(lineSets_.size() - 1);
+}
+
+void PassSchedule::useLineSet(size_t set) {
+  const LineSet& lines = lineSets_[set];
+  grid_.spacing = std::max(1, lines.lineSpacing);
+  grid_.planned = setDirections_[set];
+  options_.rowBinarizer = lines.rowBinarizer;
+  options_.sharpen = lines.sharpen;
+  options_.inverted = lines.inverted;
+}
 
 void PassSchedule::copyFrame(const Frame& frame) {
   adjusted_.assign(frame.pixels, frame.pixels + static_cast<size_t>(frame.width) * frame.height);
@@ -60,9 +74,19 @@ bool PassSchedule::scanLines(Region region, FrameScan& out) {
         busyCells_ += map.cell(0, c, r).density >= kBusyDensity;
     }
   }
-  const std::vector<Segment>& segments =
-      planner_.plan(plane_.width, plane_.height, options_.everyLine, plane_.map(), region, own_);
-  return reader_.readAll(plane_, segments, out);
+  // The lower efforts' lines first, then the pass's own: more effort never
+  // reads less. Each set has the pass's budget, as the effort it belongs to
+  // has: a frame of bars everywhere costs each of them as much.
+  bool done = false;
+  for (size_t set = 0; set < lineSets_.size() && !done; ++set) {
+    useLineSet(set);
+    reader_.setBudget(passPixels_);
+    const std::vector<Segment>& segments =
+        planner_.plan(plane_.width, plane_.height, options_.everyLine, plane_.map(), region, own_);
+    done = reader_.readAll(plane_, segments, out);
+  }
+  useLineSet(lineSets_.size() - 1);
+  return done;
 }
 
 void PassSchedule::locateQr(FrameScan& out) {
@@ -87,7 +111,7 @@ void PassSchedule::locateQr(FrameScan& out) {
 
 bool PassSchedule::run(const Frame& frame, const PassKind& pass, Region region, float pixels,
                        bool linear, FrameScan& out) {
-  reader_.setBudget(pixels);
+  passPixels_ = pixels;
   startPass(frame, pass);
   if (linear && options_.formats != 0 && scanLines(region, out)) return true;
   if (options_.qr) locateQr(out);

@@ -12,6 +12,7 @@
 
 #include "scan/frame/own_pass_cells.h"
 #include "scan/frame/pass_frame.h"
+#include "scan/lines/effort_lines.h"
 #include "scan/lines/line_grid.h"
 #include "scan/lines/line_plan.h"
 #include "scan/lines/line_sampler.h"
@@ -50,15 +51,21 @@ class PassSchedule {
   void startPass(const Frame& frame, const PassKind& pass);
   // The frame's pixels into adjusted_, to be stretched or smoothed there.
   void copyFrame(const Frame& frame);
-  // The pass's scan lines where its bar map shows bars.
+  // The pass's scan lines where its bar map shows bars: those of the lower
+  // efforts first, then its own (effortLineSets), within the pass's budget.
   bool scanLines(Region region, FrameScan& out);
+  // Decodes the lines of line set `set` from now on: their spacing and
+  // directions in grid_, their attempts in options_.
+  void useLineSet(size_t set);
   // The pass's QR search, on its whole matrix and its bar map.
   void locateQr(FrameScan& out);
   // The stretch of a faint frame: the full range, or less where the noise would grow too large.
   static float stretchGain(int32_t range, float noise);
 
-  ScanOptions options_;
-  LineGrid grid_;
+  ScanOptions options_;  // its line spacing and attempts those of the line set in use
+  std::vector<LineSet> lineSets_;
+  LineGrid grid_;                                    // every line set's directions
+  std::vector<std::vector<int32_t>> setDirections_;  // per line set, its directions in grid_
   LineSampler sampler_;
   LineProbe probe_;
   ReportedSymbols reported_;
@@ -73,6 +80,7 @@ class PassSchedule {
   int32_t low_ = 0, high_ = 0;                // the frame's luminance range
   float stretchGain_ = 0, smoothedGain_ = 0;  // of the stretched and the smoothed pass
   bool noisy_ = false;                        // the frame gets a smoothed pass
+  float passPixels_ = 0;                      // the budget of the pass, in pixels of the frame
   int32_t busyCells_ = 0;                     // cells of the pass's bar map busy with changes
 };
 

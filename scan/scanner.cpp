@@ -34,7 +34,7 @@ void setFastEffort(ScanOptions& options) {
 
 void setThoroughEffort(ScanOptions& options) {
   setDefaultCoverage(options);
-  options.directions = 18;
+  options.directions = 24;
   options.lineSpacing = 3;
   options.denseQr = true;
 }

@@ -32,8 +32,8 @@ struct ScanOptions {
   bool qr = true;                 // locate QR finder patterns
   bool first = false;             // stop at the first symbol read
   // Coverage.
-  // Scan directions over a half turn: 12 every 15 degrees, 2 rows and columns.
-  int32_t directions = 12;
+  // Scan directions over a half turn: 20 every 9 degrees, 2 rows and columns.
+  int32_t directions = 20;
   int32_t lineSpacing = 5;   // pixels between parallel scan lines
   bool everyLine = false;    // decode whole lines everywhere, not only across cells that show bars
   bool rowBinarizer = true;  // retry stretches of bars on luminance lines, with the row binarizer
@@ -44,7 +44,7 @@ struct ScanOptions {
   bool denseQr = false;
   // Safeguards.
   int32_t confirmRows = 2;  // lines that must give the same symbol (1 = take the first read)
-  // Least pixels between the outermost of them (a sixth of the width where more).
+  // Least pixels between the outermost of them (six modules where more).
   int32_t confirmSpread = 8;
   // A read fits its digits' module grid, with quiet zones and bars on the luminance.
   bool symbolCheck = true;
@@ -106,7 +106,9 @@ struct LinearRead {
   float module = 0;           // pixels per module
   int32_t agreeingLines = 0;  // lines that gave the same symbol, this one included
   float spread = 0;           // pixels between the outermost of them
-  std::string rejection;      // for a read not reported: why
+  // Where they lie from this line, along its normal (pixels; acrossLow <= 0 <= acrossHigh).
+  float acrossLow = 0, acrossHigh = 0;
+  std::string rejection;  // for a read not reported: why
 };
 
 // A stretch of scan line that was decoded.

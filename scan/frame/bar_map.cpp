@@ -10,7 +10,9 @@ namespace kelbar::scan {
 namespace {
 
 // A cell holds bars when its pixels change at least once in 25 steps across
-// them (a symbol of 10 pixels per module changes every 16) and the changes come
+// them (a symbol of 10 pixels per module changes every 16), in a cell of 2 x 2
+// cells at least half as often, and so on (modules of 20 pixels, close-ups,
+// change every 32 steps and show in the larger cells), and the changes come
 // mostly from one direction: ideal bars give a coherence of 1/2 at any angle,
 // printed text and speckle mostly below 0.2. At 0.45 the corpus gave the most
 // reads (950 symbols against 942 at 0.3 and 933 at 0.48): cells of a symbol
@@ -25,6 +27,10 @@ constexpr float kMinCoherence = 0.45f;
 constexpr float kContinuityApart = 10;
 constexpr float kMaxMismatches = 0.6f;
 constexpr int32_t kContinuityShift = 2;  // pixels, for a direction off by up to 11 degrees
+// The two lines cross at least this many of the cell's changes, where they
+// are rarer than this per pixel or the cell is of a larger level.
+constexpr float kContinuityChanges = 6;
+constexpr float kRareChanges = 0.1f;
 
 int32_t popcount(uint32_t v) {
   v = v - ((v >> 1) & 0x55555555u);
@@ -33,7 +39,7 @@ int32_t popcount(uint32_t v) {
 }
 
 // The cell that four change counts over as many pixel steps describe.
-BarCell describeCell(const int32_t changes[4], const int32_t steps[4]) {
+BarCell describeCell(const int32_t changes[4], const int32_t steps[4], float minDensity) {
   BarCell cell;
   if (steps[0] <= 0 || steps[1] <= 0) return cell;
   // Changes per unit of length: a diagonal step is sqrt(2) long.
@@ -43,7 +49,7 @@ BarCell describeCell(const int32_t changes[4], const int32_t steps[4]) {
         static_cast<float>(changes[k]) / static_cast<float>(steps[k]) * (k < 2 ? 1 : 0.70710678f);
   }
   cell.density = std::max({t[0], t[1], t[2], t[3]});
-  if (cell.density < kMinDensity) return cell;
+  if (cell.density < minDensity) return cell;
   // The structure of the changes: directions 0, 90, 45 and 135 degrees weighted
   // by the square of their counts.
   const float a = t[0] * t[0] - t[1] * t[1];
@@ -126,12 +132,18 @@ void BarMap::build(const int32_t* bits, int32_t width, int32_t height) {
         const int32_t pixels = std::max(0, std::min(size * kCellWidth, width - x0));
         const int32_t steps[4] = {pairs * (pixels - 1), pairs * pixels, pairs * (pixels - 1),
                                   pairs * (pixels - 1)};
-        BarCell cell = describeCell(changes, steps);
+        BarCell cell = describeCell(changes, steps, kMinDensity / static_cast<float>(size));
         if (cell.bars) {
           const float cw = static_cast<float>(size * kCellWidth);
           const float ch = static_cast<float>(size * kCellHeight);
+          // Lines long enough to cross a few of its changes: wide modules
+          // change less often than a cell is wide. A cell of level 0 whose
+          // changes are not that rare keeps lines as long as itself: longer
+          // ones let the modules of a QR symbol pass for bars.
+          const bool rare = level > 0 || cell.density < kRareChanges;
+          const float length = rare ? std::max(cw, kContinuityChanges / cell.density) : cw;
           cell.mismatches = continuity(bits, width, height, x0 + cw / 2, y0 + ch / 2, cell.degrees,
-                                       cw, kContinuityApart * size);
+                                       length, kContinuityApart * size);
           cell.bars = cell.mismatches <= kMaxMismatches;
         }
         l.cells[static_cast<size_t>(r) * l.columns + c] = cell;

@@ -14,8 +14,11 @@ constexpr float kMarginPixels = 24;
 constexpr float kMarginShare = 0.25f;
 // How far, beyond half the angle between two directions, a cell's direction
 // across its bars may lie from a direction that still scans it (degrees): the
-// map's estimate is that far off on small or blurred symbols.
+// map's estimate is that far off on small or blurred symbols; and however
+// close the directions lie, it may be this far off (modules of a pixel and a
+// half in a 4K frame).
 constexpr float kDirectionSlack = 5;
+constexpr float kLeastTolerance = 11.25f;
 
 }  // namespace
 
@@ -35,7 +38,7 @@ const std::vector<Segment>& LinePlanner::plan(int32_t width, int32_t height, boo
 }
 
 void LinePlanner::addEveryLine(int32_t width, int32_t height) {
-  for (int32_t k = 0; k < static_cast<int32_t>(grid_.directions.size()); ++k) {
+  for (int32_t k : grid_.planned) {
     float low = 0, high = 0;
     offsetRange(grid_.directions[k], width, height, &low, &high);
     int32_t first = 0, last = 0;
@@ -51,7 +54,8 @@ void LinePlanner::addEveryLine(int32_t width, int32_t height) {
 void LinePlanner::addBarCells(int32_t width, int32_t height, const BarMap& map, Region region,
                               const OwnPassCells& own) {
   // Each bar cell adds its stretch to the lines of the directions that cross its bars.
-  const float halfStep = 90.0f / static_cast<float>(grid_.directions.size());
+  const float tolerance =
+      std::max(90.0f / static_cast<float>(grid_.planned.size()) + kDirectionSlack, kLeastTolerance);
   for (int32_t level = 0; level < BarMap::kLevels; ++level) {
     const int32_t size = 1 << level;
     const float area = static_cast<float>(size * size);
@@ -73,9 +77,9 @@ void LinePlanner::addBarCells(int32_t width, int32_t height, const BarMap& map, 
         // Ideal bars, which continue unchanged, count 1.
         const float strength =
             area * 2 * cell.coherence * std::clamp(1 - cell.mismatches, 0.05f, 1.0f);
-        for (int32_t k = 0; k < static_cast<int32_t>(grid_.directions.size()); ++k) {
+        for (int32_t k : grid_.planned) {
           const LineDirection& d = grid_.directions[k];
-          if (directionGap(cell.degrees, d.degrees) > halfStep + kDirectionSlack) continue;
+          if (directionGap(cell.degrees, d.degrees) > tolerance) continue;
           float oLow = INFINITY, oHigh = -INFINITY, tLow = INFINITY, tHigh = -INFINITY;
           for (const FramePoint& c : corners) {
             oLow = std::min(oLow, lineOffset(d, c));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "oned/upc_ean_reader.h"
 #include "scan/lines/line_grid.h"
@@ -19,7 +20,7 @@ std::string resultDigits(const int32_t* result) {
 
 bool LineProbe::agrees(const PassFrame& plane, const LineDirection& d, float offset,
                        const Attempt& attempt, const LinearRead& read, float tStart, float t0,
-                       float t1) {
+                       float t1, float* foundStart) {
   float c0 = 0, c1 = 0;
   if (!clipToFrame(d, offset, plane.width, plane.height, &c0, &c1)) return false;
   const float step = attempt.source == LineSource::kFine ? 1.0f / kFineSteps : 1.0f;
@@ -47,11 +48,61 @@ bool LineProbe::agrees(const PassFrame& plane, const LineDirection& d, float off
   const float probeStart = s.t0 + (static_cast<float>(result[kResultLeftX]) - 0.5f) * step;
   const float width = read.module * static_cast<float>(symbolModules(read.format));
   if (std::fabs(probeStart - tStart) > width / 2) return false;
+  *foundStart = probeStart;
+  if (!options_.symbolCheck) return true;
+  // Each line shows the quiet zones on the luminance: a line that leaves a
+  // longer symbol through the ends of its bars may see the quiet zone of a part
+  // of it, the lines beside it do not.
   SymbolGrid grid;
-  return !options_.symbolCheck ||
-         (fitModuleGrid(probe_.row.data(), count, read.format, read.digits, result[kResultLeftX],
-                        result[kResultRightX], &grid) &&
-          gridFits(grid));
+  LuminanceEvidence e;
+  return fitModuleGrid(probe_.row.data(), count, read.format, read.digits, result[kResultLeftX],
+                       result[kResultRightX], &grid) &&
+         gridFits(grid) &&
+         luminanceEvidence(plane, d, offset, s, grid, attempt.inverted, read.module, &e) &&
+         e.quietZones;
+}
+
+bool LineProbe::agreesWithAny(const PassFrame& plane, const LineDirection& d, float offset,
+                              const Attempt& attempt, const LinearRead& read, float tStart,
+                              float t0, float t1, bool everyAttempt, float* foundStart) {
+  const Attempt attempts[] = {attempt,
+                              {read.source, read.inverted},
+                              {LineSource::kLuminance, attempt.inverted},
+                              {LineSource::kSharpened, attempt.inverted},
+                              {LineSource::kFine, attempt.inverted}};
+  for (size_t k = 0; k < std::size(attempts); ++k) {
+    const Attempt& a = attempts[k];
+    const bool repeated = std::any_of(attempts, attempts + k, [&](const Attempt& b) {
+      return b.source == a.source && b.inverted == a.inverted;
+    });
+    if (repeated || (k > 0 && !options_.rowBinarizer && !everyAttempt)) continue;
+    if (agrees(plane, d, offset, a, read, tStart, t0, t1, foundStart)) return true;
+  }
+  return false;
+}
+
+bool LineProbe::luminanceEvidence(const PassFrame& plane, const LineDirection& d, float offset,
+                                  const Samples& s, SymbolGrid grid, bool inverted, float module,
+                                  LuminanceEvidence* evidence) {
+  float c0 = 0, c1 = 0;
+  if (!clipToFrame(d, offset, plane.width, plane.height, &c0, &c1)) return false;
+  const int32_t reach = static_cast<int32_t>(std::ceil((kQuietModules + 2) * module / s.step));
+  const float tLast = s.t0 + s.step * static_cast<float>(s.count - 1);
+  const int32_t before =
+      std::clamp(static_cast<int32_t>(std::floor((s.t0 - c0) / s.step)), 0, reach);
+  const int32_t after =
+      std::clamp(static_cast<int32_t>(std::floor((c1 - tLast) / s.step)), 0, reach);
+  const int32_t count = before + s.count + after;
+  checkLine_.resize(static_cast<size_t>(count));
+  sampleLuminance(plane.luminance, plane.width, plane.height, d, offset,
+                  s.t0 - static_cast<float>(before) * s.step, s.step, count, kLuminanceAcross,
+                  checkLine_.data());
+  // The grid in the longer line's indices, reading order kept.
+  const int32_t shift = grid.reversed ? after : before;
+  for (int32_t k = 0; k <= grid.elements; ++k) grid.edges[k] += shift;
+  *evidence = checkLuminance(checkLine_.data(), count, grid, inverted, kQuietModules,
+                             before < reach, after < reach);
+  return true;
 }
 
 }  // namespace kelbar::scan

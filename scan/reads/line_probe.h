@@ -1,14 +1,17 @@
 #pragma once
 // Whether another scan line, parallel to the one that gave a read, reads the
 // same symbol: same format and digits, near where the first line saw it, on
-// its module grid. A read counts when such lines spread over its height, and a
-// read belongs to a symbol already reported when the bars between the two do.
+// its module grid, with its quiet zones on the luminance. A read counts when
+// such lines spread over its height, and a read belongs to a symbol already
+// reported when the bars between the two do.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "scan/frame/pass_frame.h"
 #include "scan/lines/line_sampler.h"
 #include "scan/lines/scan_line.h"
+#include "scan/reads/symbol_check.h"
 #include "scan/scanner.h"
 
 namespace kelbar::scan {
@@ -25,14 +28,29 @@ class LineProbe {
       : options_(options), sampler_(sampler) {}
 
   // Whether the line at `offset` of direction `d`, decoded between t0 and t1
-  // as `attempt` decodes, reads the same symbol starting near tStart.
+  // as `attempt` decodes, reads the same symbol starting near tStart;
+  // *foundStart is where its start guard lies on the line.
   bool agrees(const PassFrame& plane, const LineDirection& d, float offset, const Attempt& attempt,
-              const LinearRead& read, float tStart, float t0, float t1);
+              const LinearRead& read, float tStart, float t0, float t1, float* foundStart);
+  // The same with `attempt`, then (where luminance retries are on, or
+  // `everyAttempt` asks, to tell where a symbol reaches rather than to read
+  // one) the read's own attempt and the other luminance attempts.
+  bool agreesWithAny(const PassFrame& plane, const LineDirection& d, float offset,
+                     const Attempt& attempt, const LinearRead& read, float tStart, float t0,
+                     float t1, bool everyAttempt, float* foundStart);
+
+  // The luminance along the line at `offset` of `d`, sampled as s was and
+  // reaching past the quiet zones of a read of `module` pixels per module,
+  // held against the read's grid; false when the line misses the frame.
+  bool luminanceEvidence(const PassFrame& plane, const LineDirection& d, float offset,
+                         const Samples& s, SymbolGrid grid, bool inverted, float module,
+                         LuminanceEvidence* evidence);
 
  private:
   const ScanOptions& options_;
   const LineSampler& sampler_;
   LineBuffers probe_;
+  std::vector<uint8_t> checkLine_;  // luminance along a read's line, past its quiet zones
 };
 
 }  // namespace kelbar::scan

@@ -11,10 +11,29 @@
 namespace kelbar::scan {
 namespace {
 
-// Confirming lines lie at least a sixth of the symbol's width apart.
-constexpr float kConfirmWidthShare = 1.0f / 6;
+// Confirming lines lie at least this many modules apart: lines further apart
+// than the blur and the luminance lines' width see other pixels and other
+// noise. Many printed symbols have bars cut short, to a fifth of their width
+// and less; what keeps a strip of print from passing for a symbol is that each
+// of these lines shows the symbol's quiet zones, and the first line its edges
+// on one grid.
+constexpr float kConfirmModules = 6;
 // Lines probed between one and two gaps from a read, on either side, at most.
 constexpr int32_t kBetweenProbes = 3;
+// Lines probed past two gaps, on either side, up to this many lines from it.
+constexpr int32_t kFurtherProbes = 4;
+constexpr int32_t kFurtherLines = 8;
+// After a read is confirmed, lines further along its bars, a confirming gap
+// apart, learn how far they reach, so that later lines across them know the
+// symbol: at most this many, stopping where this many in a row fail (a line
+// across a scratch or a fold fails and the next reads again).
+constexpr int32_t kMaxWalkSteps = 12;
+constexpr int32_t kMaxWalkMisses = 2;
+
+// The spread of agreeing lines a read needs.
+float neededSpread(const ScanOptions& options, const LinearRead& read) {
+  return std::max(static_cast<float>(options.confirmSpread), kConfirmModules * read.module);
+}
 
 }  // namespace
 
@@ -39,9 +58,7 @@ bool ReadConfirmation::judge(const PassFrame& plane, int32_t direction, int32_t 
   read.startY = start.y;
   read.endX = end.x;
   read.endY = end.y;
-  const int32_t modules = symbolModules(read.format);
   read.module = std::fabs(tEnd - tStart) / guardCentreSpan(read.format);
-  const float width = read.module * static_cast<float>(modules);
 
   // A symbol already reported, met again by another line.
   if (reported_.contains(plane, attempt, read, out)) return true;
@@ -57,48 +74,66 @@ bool ReadConfirmation::judge(const PassFrame& plane, int32_t direction, int32_t 
         !gridFits(grid)) {
       return turnDown("edges off the module grid");
     }
-    // The luminance along the same line, reaching past the quiet zones.
-    float c0 = 0, c1 = 0;
-    if (!clipToFrame(d, offset, plane.width, plane.height, &c0, &c1)) return turnDown("off frame");
-    const int32_t reach =
-        static_cast<int32_t>(std::ceil((kQuietModules + 2) * read.module / s.step));
-    const float tLast = s.t0 + s.step * static_cast<float>(s.count - 1);
-    const int32_t before =
-        std::clamp(static_cast<int32_t>(std::floor((s.t0 - c0) / s.step)), 0, reach);
-    const int32_t after =
-        std::clamp(static_cast<int32_t>(std::floor((c1 - tLast) / s.step)), 0, reach);
-    const int32_t count = before + s.count + after;
-    checkLine_.resize(static_cast<size_t>(count));
-    sampleLuminance(plane.luminance, plane.width, plane.height, d, offset,
-                    s.t0 - static_cast<float>(before) * s.step, s.step, count, kLuminanceAcross,
-                    checkLine_.data());
-    // The grid in the longer line's indices, reading order kept.
-    const int32_t shift = grid.reversed ? after : before;
-    for (int32_t k = 0; k <= grid.elements; ++k) {
-      grid.edges[k] += shift;
-      grid.fitted[k] += static_cast<float>(shift);
-    }
-    const LuminanceEvidence e =
-        checkLuminance(checkLine_.data(), count, grid, attempt.inverted, kQuietModules);
+    LuminanceEvidence e;
+    if (!probe_.luminanceEvidence(plane, d, offset, s, grid, attempt.inverted, read.module, &e))
+      return turnDown("off frame");
     if (!e.holds) {
       return turnDown(e.failure);
     }
   }
 
   // Parallel lines spread over the symbol's height must read it too.
-  const float needed =
-      std::max(static_cast<float>(options_.confirmSpread), kConfirmWidthShare * width);
+  const float needed = neededSpread(options_, read);
   float lowest = 0, highest = 0;
   read.agreeingLines =
       agreeingLines(plane, direction, line, attempt, read, tStart, &lowest, &highest);
   read.spread = highest - lowest;
+  read.acrossLow = lowest - offset;
+  read.acrossHigh = highest - offset;
   if (read.agreeingLines < options_.confirmRows ||
       (options_.confirmRows > 1 && read.spread < needed)) {
     return turnDown("too few lines agree");
   }
+  extendAlongBars(plane, direction, attempt, read, tStart, &lowest, &highest);
+  read.acrossLow = lowest - offset;
+  read.acrossHigh = highest - offset;
+  const float t0 = std::min(tStart, tEnd), t1 = std::max(tStart, tEnd);
+  // Lines further along its bars may have reached a symbol already reported
+  // whose lines could not reach this one's (a band of lines across the bars
+  // that no attempt reads): the same symbol.
+  if (reported_.absorbs(direction, t0, t1, lowest, highest, read, out)) return true;
   out.symbols.push_back(read);
-  reported_.add(direction, std::min(tStart, tEnd), std::max(tStart, tEnd), lowest, highest);
+  reported_.add(direction, t0, t1, lowest, highest);
   return true;
+}
+
+void ReadConfirmation::extendAlongBars(const PassFrame& plane, int32_t direction,
+                                       const Attempt& attempt, const LinearRead& read, float tStart,
+                                       float* lowest, float* highest) {
+  const LineDirection& d = grid_.directions[direction];
+  const float step = std::max(neededSpread(options_, read), static_cast<float>(grid_.spacing));
+  const float length = (read.endX - read.startX) * d.dx + (read.endY - read.startY) * d.dy;
+  const float reach = (kQuietModules + 4) * read.module;
+  for (int32_t side : {1, -1}) {
+    float& edge = side > 0 ? *highest : *lowest;
+    float start = tStart;
+    int32_t misses = 0;
+    for (int32_t k = 1; k <= kMaxWalkSteps && misses < kMaxWalkMisses; ++k) {
+      const float offset = edge + static_cast<float>(side * (misses + 1)) * step;
+      // Bars at a slant to the lines move the symbol along them: the window
+      // follows the last line that read it.
+      const float t0 = std::min(start, start + length) - reach;
+      const float t1 = std::max(start, start + length) + reach;
+      float found = 0;
+      if (probe_.agreesWithAny(plane, d, offset, attempt, read, start, t0, t1, true, &found)) {
+        edge = offset;
+        start = found;
+        misses = 0;
+      } else {
+        ++misses;
+      }
+    }
+  }
 }
 
 int32_t ReadConfirmation::agreeingLines(const PassFrame& plane, int32_t direction, int32_t line,
@@ -107,15 +142,13 @@ int32_t ReadConfirmation::agreeingLines(const PassFrame& plane, int32_t directio
   *lowestOffset = *highestOffset = grid_.offset(line);
   if (options_.confirmRows <= 1) return 1;
   const LineDirection& d = grid_.directions[direction];
-  const float width = read.module * static_cast<float>(symbolModules(read.format));
-  const float needed =
-      std::max(static_cast<float>(options_.confirmSpread), kConfirmWidthShare * width);
+  const float needed = neededSpread(options_, read);
   const int32_t gap =
       std::max(1, static_cast<int32_t>(std::ceil(needed / static_cast<float>(grid_.spacing))));
   // Lines a gap and two gaps away on either side, then a few between: at
   // modules near a pixel whether a line reads depends on where it crosses the
   // pixels, and a line that fails may have a neighbour that reads.
-  int32_t probes[4 + 4 * kBetweenProbes];
+  int32_t probes[4 + 4 * kBetweenProbes + 6 + 2 * kFurtherProbes];
   int32_t probeCount = 0;
   for (int32_t k : {gap, 2 * gap}) {
     probes[probeCount++] = line + k;
@@ -133,6 +166,21 @@ int32_t ReadConfirmation::agreeingLines(const PassFrame& plane, int32_t directio
     probes[probeCount++] = line + k;
     probes[probeCount++] = line - k;
   }
+  // And half a gap and less on either side: a line read in the middle of bars
+  // not much taller than the gap has its confirming lines on both sides.
+  for (int32_t k : {gap / 2, gap / 4, 3 * gap / 4}) {
+    if (k < 1 || k >= gap - kBetweenProbes) continue;
+    probes[probeCount++] = line + k;
+    probes[probeCount++] = line - k;
+  }
+  // Where the gap is a line or two (modules near a pixel), lines further off
+  // too: the few lines near the read may all cross the pixels unluckily.
+  for (int32_t j = 1; j <= kFurtherProbes; ++j) {
+    const int32_t k = 2 * gap + j;
+    if (k > kFurtherLines) break;
+    probes[probeCount++] = line + k;
+    probes[probeCount++] = line - k;
+  }
   float lowest = grid_.offset(line), highest = lowest;
   int32_t agreeing = 1;
   // The probe covers the symbol as this line saw it, with room for its quiet zones.
@@ -142,17 +190,11 @@ int32_t ReadConfirmation::agreeingLines(const PassFrame& plane, int32_t directio
   const float t1 = std::max(tStart, tEnd) + reach;
   auto confirmed = [&] { return agreeing >= options_.confirmRows && highest - lowest >= needed; };
   auto probeAt = [&](float offset) {
-    // The read's own attempt first; a symbol of modules near a pixel may show
-    // on another line only to another of the luminance attempts.
-    bool agrees = probe_.agrees(plane, d, offset, attempt, read, tStart, t0, t1);
-    if (attempt.source != LineSource::kMatrix) {
-      for (LineSource other : {LineSource::kLuminance, LineSource::kSharpened, LineSource::kFine}) {
-        if (agrees) break;
-        if (other == attempt.source) continue;
-        agrees = probe_.agrees(plane, d, offset, {other, attempt.inverted}, read, tStart, t0, t1);
-      }
-    }
-    if (!agrees) return;
+    // A symbol of modules near a pixel, or soft, shaded or curved, may show on
+    // another line only to another attempt than the read's own.
+    float found = 0;
+    if (!probe_.agreesWithAny(plane, d, offset, attempt, read, tStart, t0, t1, false, &found))
+      return;
     ++agreeing;
     lowest = std::min(lowest, offset);
     highest = std::max(highest, offset);

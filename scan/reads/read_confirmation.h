@@ -5,7 +5,6 @@
 // over the symbol's height must read it too. A read that fails is kept among
 // those turned down, with the reason.
 #include <cstdint>
-#include <vector>
 
 #include "scan/frame/pass_frame.h"
 #include "scan/lines/line_grid.h"
@@ -35,11 +34,15 @@ class ReadConfirmation {
                         const Attempt& attempt, const LinearRead& read, float tStart, float* lowest,
                         float* highest);
 
+  // Widens [*lowest, *highest], the offsets of the lines that read a symbol,
+  // by lines further along its bars that read it too.
+  void extendAlongBars(const PassFrame& plane, int32_t direction, const Attempt& attempt,
+                       const LinearRead& read, float tStart, float* lowest, float* highest);
+
   const ScanOptions& options_;
   const LineGrid& grid_;
   LineProbe& probe_;
   ReportedSymbols& reported_;
-  std::vector<uint8_t> checkLine_;  // luminance along a read's line, past its quiet zones
 };
 
 }  // namespace kelbar::scan

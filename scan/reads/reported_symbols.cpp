@@ -84,43 +84,65 @@ bool ReportedSymbols::contains(const PassFrame& plane, const Attempt& attempt,
     Extent& e = extents_[i];
     const LineDirection& d = grid_.directions[e.direction];
     // The read's stretch along the known symbol's lines must mostly overlap its own.
-    const float a = lineParameter(d, {read.startX, read.startY});
-    const float b = lineParameter(d, {read.endX, read.endY});
-    const float overlap = std::min(std::max(a, b), e.t1) - std::max(std::min(a, b), e.t0);
-    if (overlap < 0.5f * std::fabs(b - a)) continue;
+    const float readStart = lineParameter(d, {read.startX, read.startY});
+    const float readEnd = lineParameter(d, {read.endX, read.endY});
+    const float overlap =
+        std::min(std::max(readStart, readEnd), e.t1) - std::max(std::min(readStart, readEnd), e.t0);
+    if (overlap < 0.5f * std::fabs(readEnd - readStart)) continue;
     const FramePoint centre{(read.startX + read.endX) / 2, (read.startY + read.endY) / 2};
     const float offset = lineOffset(d, centre);
-    const float spacing = static_cast<float>(grid_.spacing);
-    if (offset >= e.offset0 - spacing && offset <= e.offset1 + spacing) return true;
-    // Two lines across one symbol, at different angles, meet or nearly meet.
+    // Near the lines known to read it (the read's line, at an angle to them,
+    // crosses a range of them): the same bars. A band of lines across them may
+    // fail to read (a scratch, glare, a fold, noise on the binarized frame), so
+    // nearness is half the symbol's width, which two labels of one symbol
+    // printed one above the other leave between their lines with their margins.
     const float width = known.module * static_cast<float>(symbolModules(known.format));
+    const float near = std::max(static_cast<float>(grid_.spacing), width / 2);
+    const float o0 = lineOffset(d, {read.startX, read.startY});
+    const float o1 = lineOffset(d, {read.endX, read.endY});
+    if (std::max(o0, o1) >= e.offset0 - near && std::min(o0, o1) <= e.offset1 + near) {
+      e.offset0 = std::min(e.offset0, offset);
+      e.offset1 = std::max(e.offset1, offset);
+      return true;
+    }
+    // Two lines across one symbol, at different angles, meet or nearly meet.
     if (segmentDistance({known.startX, known.startY}, {known.endX, known.endY},
                         {read.startX, read.startY}, {read.endX, read.endY}) < width / 4) {
       return true;
     }
-    // Beyond the lines known to read it: the bars must reach halfway.
-    const float near = offset < e.offset0 ? e.offset0 : e.offset1;
+    // Beyond the lines known to read it: the bars must reach halfway, where
+    // bars at a slant to the lines put the symbol between where the two reads
+    // saw it.
+    const float edge = offset < e.offset0 ? e.offset0 : e.offset1;
     const float reach = (kQuietModules + 4) * read.module;
-    const float tKnown = lineParameter(d, {known.startX, known.startY});
+    const float tHalfway = (lineParameter(d, {known.startX, known.startY}) + readStart) / 2;
+    const float t0 = std::min({e.t0, readStart, readEnd}) - reach;
+    const float t1 = std::max({e.t1, readStart, readEnd}) + reach;
     // The read's own attempt, then the known symbol's and the other luminance
     // attempts: the two reads may have come from different ones.
-    bool reaches = false;
-    const Attempt attempts[] = {attempt,
-                                {known.source, known.inverted},
-                                {LineSource::kLuminance, attempt.inverted},
-                                {LineSource::kFine, attempt.inverted}};
-    for (size_t k = 0; k < std::size(attempts) && !reaches; ++k) {
-      const Attempt& a = attempts[k];
-      const bool repeated = std::any_of(attempts, attempts + k, [&](const Attempt& b) {
-        return b.source == a.source && b.inverted == a.inverted;
-      });
-      if (repeated || (k > 0 && !options_.rowBinarizer)) continue;
-      reaches = probe_.agrees(plane, d, (offset + near) / 2, a, known, tKnown, e.t0 - reach,
-                              e.t1 + reach);
+    float found = 0;
+    if (!probe_.agreesWithAny(plane, d, (offset + edge) / 2, attempt, known, tHalfway, t0, t1, true,
+                              &found)) {
+      continue;
     }
-    if (!reaches) continue;
     e.offset0 = std::min(e.offset0, offset);
     e.offset1 = std::max(e.offset1, offset);
+    return true;
+  }
+  return false;
+}
+
+bool ReportedSymbols::absorbs(int32_t direction, float t0, float t1, float offset0, float offset1,
+                              const LinearRead& read, const FrameScan& out) {
+  for (size_t i = 0; i < extents_.size(); ++i) {
+    Extent& e = extents_[i];
+    const LinearRead& known = out.symbols[i];
+    if (e.direction != direction || known.format != read.format || known.digits != read.digits)
+      continue;
+    const float overlap = std::min(t1, e.t1) - std::max(t0, e.t0);
+    if (overlap < 0.5f * (t1 - t0) || offset1 < e.offset0 || offset0 > e.offset1) continue;
+    e.offset0 = std::min(e.offset0, offset0);
+    e.offset1 = std::max(e.offset1, offset1);
     return true;
   }
   return false;

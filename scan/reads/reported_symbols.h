@@ -38,6 +38,12 @@ class ReportedSymbols {
   bool contains(const PassFrame& plane, const Attempt& attempt, const LinearRead& read,
                 const FrameScan& out);
 
+  // Whether a confirmed read of `direction`, over t0 to t1 of lines offset0 to
+  // offset1, reaches a symbol of the same digits already reported over the same
+  // stretch of the same lines; it then widens that one's lines.
+  bool absorbs(int32_t direction, float t0, float t1, float offset0, float offset1,
+               const LinearRead& read, const FrameScan& out);
+
  private:
   struct Extent {
     int32_t direction;

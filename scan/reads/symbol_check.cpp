@@ -8,28 +8,44 @@
 namespace kelbar::scan {
 namespace {
 
-// The largest distance of an edge from the grid, in modules, that a printed
-// symbol shows: binarized edges fall on whole samples (half a sample off at
-// most), and blur and noise move them a little more.
+// The largest distance of a binarized edge from the grid, in local modules,
+// that a printed symbol shows: binarized edges fall on whole samples (half a
+// sample off at most), and blur and noise move them a little more.
 constexpr float kMaxResidualModules = 0.6f;
 constexpr float kMaxResidualSamples = 0.5f;
 // Perspective changes the module along a symbol: the corpus's label whose far
-// side is 20 % shorter makes it 0.44 times as wide at one end as at the other.
+// side is 20 % shorter makes it 0.44 times as wide at one end as at the other;
+// a label round a bottle narrows it towards both ends.
 constexpr float kMaxStretch = 3.0f;
+// Bars wider or narrower than nominal, in modules: ink spread and exposure
+// (up to about half a module), and on the binarized row a threshold off the
+// middle besides. The row decoder reads no more than about that much.
+constexpr float kMaxWidening = 0.75f;
 // Shares of the evidence a printed symbol gives on its luminance.
 constexpr float kMinQuietShare = 0.875f;
 constexpr float kMinOrderedShare = 0.85f;
-// A fitted boundary is where the luminance lies within this share of the
-// bar-to-space contrast around their middle, at all but one boundary. Measured
-// on 1 161 reads of the corpus and of test frames: every read of the printed
-// digits but 3 % shows at most one such stray boundary, and every read of other
-// digits that the module grid let through (a mirrored clean symbol whose
-// binarized edges were a pixel off, small and turned symbols) two or more.
-constexpr float kEdgeBand = 0.35f;
-constexpr int32_t kMaxStrayEdges = 1;
+// Edges measured on the luminance lie this close to their grid, in local
+// modules; at most this many of them may be missing. Measured on 2 352 reads
+// (every effort's lines, unconfirmed) of the corpus and of frames made with ink
+// spread, labels round cylinders, perspective, small soft symbols and JPEG:
+// the best line of 1 405 of the 1 409 symbols lies within 0.35, every line of
+// other digits with quiet zones and ordered bars at 0.45 or more, but for the
+// half of a longer symbol that its bars share (turned down as its part).
+constexpr float kMaxEdgeResidual = 0.35f;
+constexpr int32_t kMaxMissingEdges = 1;
+// A grid that bends locally (a crumpled label, a fold) leaves edges this far
+// from the smooth grid while each lies this close to the line through its
+// neighbours (kLocalEdges on either side), in local modules.
+constexpr float kMaxBentResidual = 0.8f;
+constexpr float kMaxLocalResidual = 0.3f;
+constexpr int32_t kLocalEdges = 4;
+// An edge between two elements whose levels differ by less than this share of
+// the bar-to-space contrast is not there: modules of a pixel and a half and
+// blur leave the elements of one module little more.
+constexpr float kMinEdgeContrast = 0.12f;
 
-// The most parameters of the grid fit.
-constexpr int kFit = 5;
+// The parameters of the grid fit.
+constexpr int kFit = 7;
 
 // Solves the n x n system a x = b (n <= kFit) by elimination with partial
 // pivoting; false when it is singular.
@@ -38,7 +54,7 @@ bool solve(int n, double a[kFit][kFit], double b[kFit], double x[kFit]) {
     int pivot = c;
     for (int r = c + 1; r < n; ++r)
       if (std::fabs(a[r][c]) > std::fabs(a[pivot][c])) pivot = r;
-    if (std::fabs(a[pivot][c]) < 1e-9) return false;
+    if (std::fabs(a[pivot][c]) < 1e-12) return false;
     std::swap(a[c], a[pivot]);
     std::swap(b[c], b[pivot]);
     for (int r = c + 1; r < n; ++r) {
@@ -55,6 +71,149 @@ bool solve(int n, double a[kFit][kFit], double b[kFit], double x[kFit]) {
   return true;
 }
 
+// Where the digits put boundary k of a symbol: its place v, from -1/2 at the
+// first bar's edge to 1/2 at the last one's; s -1 where a bar begins and +1
+// where one ends; n +1 after an element one module wide, -1 before one, 0 for
+// both or neither.
+struct Boundary {
+  double v, s, n;
+};
+
+Boundary boundaryAt(const int32_t* places, int32_t modules, int32_t elements, int32_t k) {
+  auto narrow = [&](int32_t element) {
+    return element >= 0 && element < elements && places[element + 1] - places[element] == 1;
+  };
+  return {static_cast<double>(places[k]) / modules - 0.5, k % 2 == 0 ? -1.0 : 1.0,
+          static_cast<double>(narrow(k - 1)) - static_cast<double>(narrow(k))};
+}
+
+// The grid a label gives flat, in perspective or on a curved surface: boundary
+// (v, s, n) lies at (a + b v + r v^3 + s (d + f v) + n h) / (1 + c v). The
+// rational part is perspective, the cube a surface that curves away on both
+// sides (on a label round a bottle the module narrows towards both ends),
+// d + f v half the bars' widening, and h what blur does to the edges of the
+// elements of one module, which come out wider or narrower on the luminance,
+// bars and spaces alike, than the wider ones. Multiplied out the boundary is
+// linear in the seven parameters: least squares, on edges moved and scaled to
+// 0 to 1 for the sake of the arithmetic.
+struct GridModel {
+  double a = 0, b = 0, r = 0, c = 0, d = 0, f = 0, h = 0;
+  double origin = 0, scale = 1;
+  // In samples.
+  double position(const Boundary& p) const {
+    const double v = p.v;
+    return origin + scale * (a + v * (b + v * v * r) + p.s * (d + f * v) + p.n * h) / (1 + c * v);
+  }
+  // Samples per unit of v, without the widening.
+  double slope(double v) const {
+    const double n = a + v * (b + v * v * r), dn = b + 3 * r * v * v, w = 1 + c * v;
+    return scale * (dn * w - c * n) / (w * w);
+  }
+  // How much wider than nominal the bars are, in samples.
+  double widening(double v) const { return 2 * scale * (d + f * v) / (1 + c * v); }
+};
+
+// Fits the model to the boundaries edges[k] at places[k] modules (of
+// `modules`) for k = 0 .. elements where use[k]; false when too few are used or
+// the grid folds over or runs backwards.
+bool fitGrid(const float* edges, const int32_t* places, int32_t modules, int32_t elements,
+             const bool* use, GridModel* model) {
+  GridModel m;
+  int32_t used = 0;
+  float low = INFINITY, high = -INFINITY;
+  for (int32_t k = 0; k <= elements; ++k) {
+    if (!use[k]) continue;
+    ++used;
+    low = std::min(low, edges[k]);
+    high = std::max(high, edges[k]);
+  }
+  if (used < 3 * kFit || !(high > low)) return false;
+  m.origin = low;
+  m.scale = high - low;
+  double n[kFit][kFit] = {};
+  double y[kFit] = {};
+  for (int32_t k = 0; k <= elements; ++k) {
+    if (!use[k]) continue;
+    const Boundary p = boundaryAt(places, modules, elements, k);
+    const double e = (edges[k] - m.origin) / m.scale;
+    const double terms[kFit] = {1, p.v, p.v * p.v * p.v, -p.v * e, p.s, p.s * p.v, p.n};
+    for (int i = 0; i < kFit; ++i) {
+      for (int j = 0; j < kFit; ++j) n[i][j] += terms[i] * terms[j];
+      y[i] += terms[i] * e;
+    }
+  }
+  double x[kFit] = {};
+  if (!solve(kFit, n, y, x)) return false;
+  m.a = x[0];
+  m.b = x[1];
+  m.r = x[2];
+  m.c = x[3];
+  m.d = x[4];
+  m.f = x[5];
+  m.h = x[6];
+  if (1 - std::fabs(m.c) / 2 <= 0.05) return false;
+  for (int32_t k = 0; k <= elements; ++k) {
+    if (m.slope(boundaryAt(places, modules, elements, k).v) <= 0) return false;
+  }
+  *model = m;
+  return true;
+}
+
+// How far the used edges lie from the model, in local modules, the least and
+// largest local module, and the largest widening in local modules.
+struct GridFigures {
+  float residual = 0, leastModule = 0, largestModule = 0, widening = 0;
+};
+
+GridFigures measureGrid(const GridModel& m, const float* edges, const int32_t* places,
+                        int32_t modules, int32_t elements, const bool* use) {
+  GridFigures g;
+  g.leastModule = INFINITY;
+  for (int32_t k = 0; k <= elements; ++k) {
+    const Boundary p = boundaryAt(places, modules, elements, k);
+    const double module = m.slope(p.v) / modules;
+    g.leastModule = std::min(g.leastModule, static_cast<float>(module));
+    g.largestModule = std::max(g.largestModule, static_cast<float>(module));
+    g.widening = std::max(g.widening, static_cast<float>(std::fabs(m.widening(p.v)) / module));
+    if (!use[k]) continue;
+    const double off = std::fabs(edges[k] - m.position(p));
+    g.residual = std::max(g.residual, static_cast<float>(off / module));
+  }
+  return g;
+}
+
+// How far each used edge lies from the line through its neighbours' distances
+// from the grid (kLocalEdges on either side), in local modules, at the worst
+// edge: a grid that bends locally (a crumpled label, a fold) moves neighbours
+// alike, a digit read for another moves one or two edges by a module.
+float localResidual(const GridModel& m, const float* edges, const int32_t* places, int32_t modules,
+                    int32_t elements, const bool* use) {
+  float off[kMaxSymbolElements + 1];
+  for (int32_t k = 0; k <= elements; ++k) {
+    const Boundary b = boundaryAt(places, modules, elements, k);
+    off[k] = static_cast<float>((edges[k] - m.position(b)) / (m.slope(b.v) / modules));
+  }
+  float worst = 0;
+  for (int32_t k = 0; k <= elements; ++k) {
+    if (!use[k]) continue;
+    double n[kFit][kFit] = {}, y[kFit] = {}, x[kFit] = {};  // the line: x[0] + x[1] at
+    int32_t count = 0;
+    for (int32_t j = std::max(0, k - kLocalEdges); j <= std::min(elements, k + kLocalEdges); ++j) {
+      if (j == k || !use[j]) continue;
+      const double at = places[j] - places[k];
+      const double terms[2] = {1, at};
+      for (int r = 0; r < 2; ++r) {
+        for (int c = 0; c < 2; ++c) n[r][c] += terms[r] * terms[c];
+        y[r] += terms[r] * off[j];
+      }
+      ++count;
+    }
+    if (count < 3 || !solve(2, n, y, x)) continue;
+    worst = std::max(worst, static_cast<float>(std::fabs(off[k] - x[0])));
+  }
+  return worst;
+}
+
 }  // namespace
 
 bool fitModuleGrid(const uint8_t* row, int32_t count, int32_t format, const std::string& digits,
@@ -66,6 +225,7 @@ bool fitModuleGrid(const uint8_t* row, int32_t count, int32_t format, const std:
   SymbolGrid g;
   g.reversed = leftX > rightX;
   g.elements = elements;
+  g.modules = modules;
   // In reading order, positions between samples mirror to count - x.
   const int32_t left = g.reversed ? count - leftX : leftX;
   const int32_t right = g.reversed ? count - rightX : rightX;
@@ -90,80 +250,58 @@ bool fitModuleGrid(const uint8_t* row, int32_t count, int32_t format, const std:
     if (pos >= count || at(pos) != bar) return false;
     while (pos < count && at(pos) == bar) ++pos;
     g.edges[k + 1] = pos;
+    g.places[k + 1] = g.places[k] + widths[k];
   }
   // The end guard's centre lies within the end guard.
   const int32_t guardElements = format == kFormatUpcE ? 6 : 3;
   if (right < g.edges[elements - guardElements] || right > g.edges[elements]) return false;
 
-  // The grid a label seen in perspective gives: edge = (a + b u + s (d + e u)) / (1 + c u),
-  // u the edge's place in the symbol (0 to 1), s -1 where a bar begins and +1
-  // where one ends. Multiplied out, edge = a + b u - c u edge + d s + e s u is
-  // linear in the five parameters: least squares.
-  double n[kFit][kFit] = {};
-  double v[kFit] = {};
-  double cumulative = 0;
-  double us[kMaxSymbolElements + 1];
-  auto terms = [&](int32_t i, double* f) {
-    const double s = i % 2 == 0 ? -1.0 : 1.0;
-    f[0] = 1;
-    f[1] = us[i];
-    f[2] = -us[i] * g.edges[i];
-    f[3] = s;
-    f[4] = s * us[i];
-  };
-  const int fit = kFit;
-  for (int32_t i = 0; i <= elements; ++i) {
-    us[i] = cumulative / modules;
-    if (i < elements) cumulative += widths[i];
-    double f[kFit];
-    terms(i, f);
-    for (int r = 0; r < fit; ++r) {
-      for (int c = 0; c < fit; ++c) n[r][c] += f[r] * f[c];
-      v[r] += f[r] * g.edges[i];
-    }
+  float edges[kMaxSymbolElements + 1];
+  bool use[kMaxSymbolElements + 1];
+  for (int32_t k = 0; k <= elements; ++k) {
+    edges[k] = static_cast<float>(g.edges[k]);
+    use[k] = true;
   }
-  double x[kFit] = {};
-  if (!solve(fit, n, v, x)) return false;
-  // The module along the symbol is proportional to (b - a c) / (1 + c u)^2.
-  const double c = x[2];
-  if (1 + c <= 0.05) return false;
-  const double slope = x[1] - x[0] * c;
-  if (slope <= 0) return false;
-  g.stretch = static_cast<float>(1 / ((1 + c) * (1 + c)));
-  g.module = static_cast<float>(slope / (1 + c / 2) / (1 + c / 2) / modules);
-  double worst = 0;
-  for (int32_t i = 0; i <= elements; ++i) {
-    const double s = i % 2 == 0 ? -1.0 : 1.0;
-    const double fitted = (x[0] + x[1] * us[i] + s * (x[3] + x[4] * us[i])) / (1 + c * us[i]);
-    worst = std::max(worst, std::fabs(g.edges[i] - fitted));
-    // The boundary itself, without the bars' widening.
-    g.fitted[i] = static_cast<float>((x[0] + x[1] * us[i]) / (1 + c * us[i]));
-  }
-  g.residual = static_cast<float>(worst / g.module);
+  GridModel m;
+  if (!fitGrid(edges, g.places, modules, elements, use, &m)) return false;
+  const GridFigures f = measureGrid(m, edges, g.places, modules, elements, use);
+  g.module = static_cast<float>(m.scale * m.b / modules);
+  g.startModule = static_cast<float>(m.slope(-0.5) / modules);
+  g.endModule = static_cast<float>(m.slope(0.5) / modules);
+  g.leastModule = f.leastModule;
+  g.stretch = f.largestModule / f.leastModule;
+  g.residual = f.residual;
+  g.widening = f.widening;
+  g.localResidual = localResidual(m, edges, g.places, modules, elements, use);
   *grid = g;
   return true;
 }
 
 bool gridFits(const SymbolGrid& grid) {
-  const float limit = kMaxResidualModules + kMaxResidualSamples / grid.module;
-  return grid.residual <= limit && grid.stretch <= kMaxStretch && grid.stretch >= 1 / kMaxStretch;
+  const float samples = kMaxResidualSamples / grid.leastModule;
+  const bool near = grid.residual <= kMaxResidualModules + samples ||
+                    (grid.residual <= kMaxBentResidual + samples &&
+                     grid.localResidual <= kMaxLocalResidual + samples);
+  return near && grid.stretch <= kMaxStretch && grid.widening <= kMaxWidening;
 }
 
 LuminanceEvidence checkLuminance(const uint8_t* luminance, int32_t count, const SymbolGrid& grid,
-                                 bool inverted, float quietModules) {
+                                 bool inverted, float quietModules, bool frameBefore,
+                                 bool frameAfter) {
   LuminanceEvidence e;
   auto at = [&](int32_t i) {
     const int32_t v = luminance[grid.reversed ? count - 1 - i : i];
     return inverted ? 255 - v : v;
   };
+  const int32_t elements = grid.elements;
   const int32_t begin = grid.edges[0];
-  const int32_t end = grid.edges[grid.elements];
+  const int32_t end = grid.edges[elements];
   e.failure = "off the line";
-  if (end > count || begin < 0) return e;
+  if (end > count || begin < 0 || elements < 3) return e;
   // Mean of bars and of spaces over the symbol, and the level between them.
   int64_t sums[2] = {0, 0};
   int64_t counts[2] = {0, 0};
-  for (int32_t k = 0; k < grid.elements; ++k) {
+  for (int32_t k = 0; k < elements; ++k) {
     for (int32_t i = grid.edges[k]; i < grid.edges[k + 1]; ++i) {
       sums[k % 2] += at(i);
       ++counts[k % 2];
@@ -179,22 +317,30 @@ LuminanceEvidence checkLuminance(const uint8_t* luminance, int32_t count, const 
   }
   const float level = (bar + space) / 2;
 
-  // A quiet zone starts a module away from the guard, past the blur of its bar.
-  auto quietShare = [&](float from, float to) {
+  // A quiet zone starts a module away from the guard, past the blur of its
+  // bar; modules of the grid where it meets the quiet zone. Where the frame's
+  // edge cuts it off, a long symbol (no longer one holds it) needs only what
+  // shows of it light, a short one still two modules of it.
+  const bool cutBefore = grid.reversed ? frameAfter : frameBefore;
+  const bool cutAfter = grid.reversed ? frameBefore : frameAfter;
+  const bool longSymbol = grid.modules == symbolModules(kFormatEan13);
+  auto quietShare = [&](float from, float to, float module, bool cut) {
     const int32_t a = std::max(0, static_cast<int32_t>(std::ceil(std::min(from, to))));
     const int32_t b = std::min(count - 1, static_cast<int32_t>(std::floor(std::max(from, to))));
-    if (b - a + 1 < 2 * grid.module) return 0.0f;
+    if (b - a + 1 < 2 * module && !(cut && longSymbol)) return 0.0f;
+    if (b < a) return 1.0f;
     int32_t light = 0;
     for (int32_t i = a; i <= b; ++i) light += at(i) > level;
     return static_cast<float>(light) / static_cast<float>(b - a + 1);
   };
-  const float m = grid.module;
-  e.quietBefore = quietShare(begin - m, begin - quietModules * m);
-  e.quietAfter = quietShare(end - 1 + m, end - 1 + quietModules * m);
+  const float m0 = grid.startModule, m1 = grid.endModule;
+  const float quietBegin = begin - quietModules * m0, quietEnd = end - 1 + quietModules * m1;
+  e.quietBefore = quietShare(begin - m0, quietBegin, m0, cutBefore && quietBegin < 0);
+  e.quietAfter = quietShare(end - 1 + m1, quietEnd, m1, cutAfter && quietEnd > count - 1);
 
   // Each inner element against its neighbours, on the mean of its inner samples.
   float means[kMaxSymbolElements];
-  for (int32_t k = 0; k < grid.elements; ++k) {
+  for (int32_t k = 0; k < elements; ++k) {
     int32_t a = grid.edges[k];
     int32_t b = grid.edges[k + 1];
     if (b - a >= 3) {
@@ -206,27 +352,77 @@ LuminanceEvidence checkLuminance(const uint8_t* luminance, int32_t count, const 
     means[k] = static_cast<float>(s) / static_cast<float>(std::max(1, b - a));
   }
   int32_t ordered = 0;
-  for (int32_t k = 1; k + 1 < grid.elements; ++k) {
+  for (int32_t k = 1; k + 1 < elements; ++k) {
     const bool isBar = k % 2 == 0;
     ordered += isBar ? means[k] < std::min(means[k - 1], means[k + 1])
                      : means[k] > std::max(means[k - 1], means[k + 1]);
   }
-  e.orderedElements = static_cast<float>(ordered) / static_cast<float>(grid.elements - 2);
-  // The luminance at each fitted boundary, between samples: a boundary at x
-  // lies half a sample before sample x.
-  const float band = kEdgeBand * (space - bar);
-  for (int32_t k = 1; k < grid.elements; ++k) {
-    const float p = grid.fitted[k] - 0.5f;
-    const int32_t i = std::clamp(static_cast<int32_t>(std::floor(p)), 0, count - 2);
-    const float f = std::clamp(p - static_cast<float>(i), 0.0f, 1.0f);
-    const float v = static_cast<float>(at(i)) + f * static_cast<float>(at(i + 1) - at(i));
-    e.strayEdges += std::fabs(v - level) > band;
+  e.orderedElements = static_cast<float>(ordered) / static_cast<float>(elements - 2);
+
+  // Each edge on the luminance: where it crosses the level halfway between
+  // the darkest sample of the bar and the lightest of the space beside it,
+  // between the two elements' middles, nearest the binarized edge. The levels
+  // are each element's own: a narrow space between wide bars comes out less
+  // light under blur, and the light falls unevenly over a symbol.
+  auto extreme = [&](int32_t from, int32_t to, bool dark) {
+    from = std::clamp(from, 0, count - 1);
+    to = std::clamp(to, from + 1, count);
+    int32_t v = at(from);
+    for (int32_t i = from + 1; i < to; ++i) v = dark ? std::min(v, at(i)) : std::max(v, at(i));
+    return v;
+  };
+  float measured[kMaxSymbolElements + 1];
+  bool found[kMaxSymbolElements + 1];
+  const float minContrast = kMinEdgeContrast * (space - bar);
+  for (int32_t k = 0; k <= elements; ++k) {
+    // Element k - 1 before the edge, element k after it; the quiet zones
+    // outside the symbol, over a module.
+    const int32_t edge = grid.edges[k];
+    const int32_t before =
+        k == 0 ? edge - std::max(2, static_cast<int32_t>(std::ceil(m0))) : grid.edges[k - 1];
+    const int32_t after =
+        k == elements ? edge + std::max(2, static_cast<int32_t>(std::ceil(m1))) : grid.edges[k + 1];
+    const bool barAfter = k % 2 == 0 && k < elements;
+    const int32_t first = extreme(before, edge, !barAfter);
+    const int32_t second = extreme(edge, after, barAfter);
+    found[k] = false;
+    measured[k] = static_cast<float>(edge);
+    if (std::abs(first - second) < minContrast) continue;
+    const float middle = 0.5f * static_cast<float>(first + second);
+    const int32_t from = std::max(0, (before + edge) / 2);
+    const int32_t to = std::min(count - 1, (edge + after + 1) / 2);
+    float best = INFINITY;
+    for (int32_t i = from; i < to; ++i) {
+      const float v0 = static_cast<float>(at(i)), v1 = static_cast<float>(at(i + 1));
+      const bool crosses = barAfter ? v0 >= middle && v1 < middle : v0 <= middle && v1 > middle;
+      if (!crosses) continue;
+      // Sample i covers the boundary coordinates [i, i + 1): its middle is at i + 0.5.
+      const float p = static_cast<float>(i) + 0.5f + (v0 - middle) / (v0 - v1);
+      if (std::fabs(p - edge) < std::fabs(best - edge)) best = p;
+    }
+    if (best == INFINITY) continue;
+    found[k] = true;
+    measured[k] = best;
   }
-  if (e.quietBefore < kMinQuietShare || e.quietAfter < kMinQuietShare) {
+  for (int32_t k = 0; k <= elements; ++k) e.missingEdges += !found[k];
+  GridModel m;
+  if (e.missingEdges <= kMaxMissingEdges &&
+      fitGrid(measured, grid.places, grid.modules, elements, found, &m)) {
+    const GridFigures f = measureGrid(m, measured, grid.places, grid.modules, elements, found);
+    e.edgeResidual = f.widening <= kMaxWidening && f.largestModule <= kMaxStretch * f.leastModule
+                         ? f.residual
+                         : INFINITY;
+    e.localResidual = localResidual(m, measured, grid.places, grid.modules, elements, found);
+  } else {
+    e.edgeResidual = INFINITY;
+  }
+  e.quietZones = e.quietBefore >= kMinQuietShare && e.quietAfter >= kMinQuietShare;
+  if (!e.quietZones) {
     e.failure = "no quiet zone on the luminance";
   } else if (e.orderedElements < kMinOrderedShare) {
     e.failure = "bars not darker than their spaces on the luminance";
-  } else if (e.strayEdges > kMaxStrayEdges) {
+  } else if (e.edgeResidual > kMaxEdgeResidual &&
+             !(e.localResidual <= kMaxLocalResidual && e.edgeResidual <= kMaxBentResidual)) {
     e.failure = "edges of its digits not on the luminance";
   } else {
     e.holds = true;

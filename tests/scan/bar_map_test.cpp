@@ -45,26 +45,29 @@ TEST(BarMap, FindsASymbolAndTheDirectionAcrossItsBars) {
   }
 }
 
-// Wide bars leave a small cell inside one bar or space; the larger levels see them.
+// Wide bars leave a small cell inside one bar or space; the larger levels see
+// them, up to modules of 20 pixels (close-ups), whose changes are rarer.
 TEST(BarMap, LargeModulesShowInTheLargerCells) {
-  SyntheticFrame frame = blankFrame(640, 480, 128);
-  SymbolPlacement place;
-  place.centreX = 320;
-  place.centreY = 240;
-  place.module = 6;
-  place.degrees = 90;  // bars along the rows: cells only 16 rows tall
-  place.height = 300;
-  drawSymbol(frame, UpcEanSymbology::kEan8, "96385074", place);
-  BarMap map;
-  map.build(binarized(frame).data(), frame.width, frame.height);
-  bool larger = false;
-  for (int32_t level = 1; level < BarMap::kLevels; ++level) {
-    const int32_t size = 1 << level;
-    const BarCell& c =
-        map.cell(level, 320 / (BarMap::kCellWidth * size), 240 / (BarMap::kCellHeight * size));
-    larger = larger || (c.bars && directionGap(c.degrees, 90) <= 10);
+  for (float module : {6.0f, 12.0f, 20.0f}) {
+    SyntheticFrame frame = blankFrame(640, 1800, 128);
+    SymbolPlacement place;
+    place.centreX = 320;
+    place.centreY = 900;
+    place.module = module;
+    place.degrees = 90;  // bars along the rows: cells only 16 rows tall
+    place.height = 300;
+    drawSymbol(frame, UpcEanSymbology::kEan8, "96385074", place);
+    BarMap map;
+    map.build(binarized(frame).data(), frame.width, frame.height);
+    bool larger = false;
+    for (int32_t level = 1; level < BarMap::kLevels; ++level) {
+      const int32_t size = 1 << level;
+      const BarCell& c =
+          map.cell(level, 320 / (BarMap::kCellWidth * size), 900 / (BarMap::kCellHeight * size));
+      larger = larger || (c.bars && directionGap(c.degrees, 90) <= 10);
+    }
+    EXPECT_TRUE(larger) << module;
   }
-  EXPECT_TRUE(larger);
 }
 
 // Marks of random widths in lines of text 8 pixels high, 8 apart: as dense and

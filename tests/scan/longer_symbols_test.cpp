@@ -59,6 +59,29 @@ TEST(LongerSymbols, ShortReadsThatShareAGuardWithALongReadAreTurnedDown) {
   }
 }
 
+// The left half read on a line further along the bars (there the right half's
+// bars end, in perspective or past a fold) belongs to the long symbol as far as
+// the lines that read it reach; a symbol printed further along lies beyond them.
+TEST(LongerSymbols, APartFurtherAlongTheBarsWithinTheLinesThatReadTheLongOne) {
+  // Read on a line at 15 degrees, its agreeing lines reaching 60 pixels further along the bars.
+  LinearRead whole = read(kFormatEan13, "6603860217379", 575.1f, 347.7f, 892.9f, 432.9f, 3.6f);
+  whole.spread = whole.acrossHigh = 60;
+  const struct {
+    float alongBars;
+    bool turnedDown;
+  } cases[] = {{0, true}, {56, true}, {-40, true}, {150, false}, {-120, false}};
+  for (const auto& c : cases) {
+    // Along the bars: perpendicular to the reading direction.
+    const float nx = -0.2588f * c.alongBars, ny = 0.9659f * c.alongBars;
+    FrameScan scan;
+    scan.symbols.push_back(whole);
+    scan.symbols.push_back(
+        read(kFormatUpcE, "16038606", 575.1f + nx, 347.7f + ny, 739.5f + nx, 391.8f + ny, 3.6f));
+    turnDownPartsOfLongerSymbols(scan);
+    EXPECT_EQ(scan.symbols.size(), c.turnedDown ? 1u : 2u) << c.alongBars;
+  }
+}
+
 TEST(LongerSymbols, AReportedLongSymbolCountsAndStaysReported) {
   FrameScan scan;
   scan.symbols.push_back(kLong);

@@ -90,7 +90,7 @@ TEST(Scanner, ReadsLightBarsOnADarkGroundOnlyWhenAsked) {
 }
 
 // A strip of bars a few pixels high decodes on neighbouring lines, which share
-// one piece of print; the agreeing lines must lie a sixth of its width apart.
+// one piece of print; the agreeing lines must lie six modules apart.
 TEST(Scanner, ConfirmsOnlyWithLinesSpreadOverTheSymbol) {
   for (float height : {7.0f, 60.0f}) {
     SyntheticFrame frame = blankFrame(400, 300, 120);
@@ -105,7 +105,7 @@ TEST(Scanner, ConfirmsOnlyWithLinesSpreadOverTheSymbol) {
       EXPECT_EQ(scan.unconfirmed[0].rejection, "too few lines agree");
     } else {
       ASSERT_EQ(scan.symbols.size(), 1u) << height;
-      EXPECT_GE(scan.symbols[0].spread, 134.0f / 6);
+      EXPECT_GE(scan.symbols[0].spread, 6 * 2);
     }
     ScanOptions unguarded = options;
     unguarded.confirmRows = 1;
@@ -117,13 +117,94 @@ TEST(Scanner, ConfirmsOnlyWithLinesSpreadOverTheSymbol) {
 // agree may lie on either side of the read, at any offset, not only a whole
 // gap of lines away.
 TEST(Scanner, ConfirmsAShortSymbolWithLinesOnEitherSide) {
-  for (float height : {24.0f, 28.0f}) {
+  for (float height : {20.0f, 24.0f}) {
     SyntheticFrame frame = blankFrame(400, 300, 120);
     drawSymbol(frame, UpcEanSymbology::kEan8, "96385074", placeAt(200, 150, 2, 0, height));
     const FrameScan scan = Scanner{ScanOptions{}}.scan(frame.view());
     ASSERT_EQ(scan.symbols.size(), 1u) << height;
     EXPECT_EQ(scan.symbols[0].digits, "96385074");
-    EXPECT_GE(scan.symbols[0].spread, 134.0f / 6) << height;
+    EXPECT_GE(scan.symbols[0].spread, 6 * 2) << height;
+  }
+}
+
+// Bars cut short, as many printed symbols have them: a sixth of the symbol's
+// width and less, turned a little off the scan directions (as far as lines
+// six modules apart still cross the whole symbol), read at every effort.
+TEST(Scanner, ReadsSymbolsWhoseBarsAreCutShort) {
+  ScanOptions fast, thorough;
+  setFastEffort(fast);
+  setThoroughEffort(thorough);
+  const struct { float modulesTall, degrees; } cases[] = {{12, 1.5f}, {16, 4}};
+  for (const auto& c : cases) {
+    SyntheticFrame frame = blankFrame(640, 360, 140);
+    drawSymbol(frame, UpcEanSymbology::kEan13, "4006381333931",
+               placeAt(320, 180, 3, c.degrees, 3 * c.modulesTall));
+    for (const ScanOptions& options : {fast, ScanOptions{}, thorough}) {
+      const FrameScan scan = Scanner{options}.scan(frame.view());
+      ASSERT_EQ(scan.symbols.size(), 1u) << c.modulesTall;
+      EXPECT_EQ(scan.symbols[0].digits, "4006381333931");
+    }
+  }
+}
+
+// The right half of an EAN-13 symbol whose bars end a third of the way down (a
+// torn label, a fold): lines across the lower part read its left half, centre
+// guard and the paper after it as a UPC-E symbol, quiet zones and all. The
+// lines further up read the long symbol on the same bars: no UPC-E symbol, at
+// any effort.
+TEST(Scanner, AHalfOfALongSymbolWhoseOtherHalfEndsIsNoShortSymbol) {
+  ScanOptions fast, thorough;
+  setFastEffort(fast);
+  setThoroughEffort(thorough);
+  // Left halves whose digits' sets are those of the UPC-E symbols 15901238 and
+  // 10123454: the EAN-13 symbol's first digit is the UPC-E check digit.
+  for (const char* digits : {"8590123123455", "4012345123456"}) {
+    SyntheticFrame frame = blankFrame(640, 400, 120);
+    const DrawnSymbol drawn =
+        drawSymbol(frame, UpcEanSymbology::kEan13, digits, placeAt(320, 200, 3, 0, 150));
+    // Paper over the lower two thirds of the right half from the second module
+    // past the centre guard, which ends 2.5 modules past the symbol's middle.
+    const int32_t from = static_cast<int32_t>(std::lround((drawn.startX + drawn.endX) / 2 + 11));
+    for (int32_t y = 175; y < 290; ++y) {
+      for (int32_t x = from; x < 520; ++x) frame.pixels[static_cast<size_t>(y) * 640 + x] = 220;
+    }
+    for (const ScanOptions& options : {fast, ScanOptions{}, thorough}) {
+      const FrameScan scan = Scanner{options}.scan(frame.view());
+      for (const LinearRead& r : scan.symbols) EXPECT_EQ(r.digits, digits) << formatName(r.format);
+    }
+  }
+}
+
+// Lines across tall bars read one symbol, also where a band across them reads
+// nothing (a fold, glare): one report, at every effort. Two labels of the same
+// digits one above the other, their bars far apart, stay two.
+TEST(Scanner, OneSymbolAlongItsBarsIsOneReport) {
+  ScanOptions fast, thorough;
+  setFastEffort(fast);
+  setThoroughEffort(thorough);
+  SyntheticFrame folded = blankFrame(640, 560, 120);
+  drawSymbol(folded, UpcEanSymbology::kEan8, "96385074", placeAt(320, 280, 2.5f, 4, 480));
+  for (int32_t y = 250; y < 268; ++y) {
+    for (int32_t x = 180; x < 460; ++x) folded.pixels[static_cast<size_t>(y) * 640 + x] = 220;
+  }
+  SyntheticFrame stacked = blankFrame(640, 560, 120);
+  drawSymbol(stacked, UpcEanSymbology::kEan8, "96385074", placeAt(320, 110, 2.5f, 4, 150));
+  drawSymbol(stacked, UpcEanSymbology::kEan8, "96385074", placeAt(320, 450, 2.5f, 4, 150));
+  for (const ScanOptions& options : {fast, ScanOptions{}, thorough}) {
+    EXPECT_EQ(Scanner{options}.scan(folded.view()).symbols.size(), 1u);
+    EXPECT_EQ(Scanner{options}.scan(stacked.view()).symbols.size(), 2u);
+  }
+}
+
+// Close-ups: modules of 8 to 20 pixels read at the default effort.
+TEST(Scanner, ReadsCloseUpsOfModulesUpTo20Pixels) {
+  for (float module : {8.0f, 13.0f, 20.0f}) {
+    SyntheticFrame frame = blankFrame(2600, 1200, 150);
+    drawSymbol(frame, UpcEanSymbology::kEan13, "4006381333931",
+               placeAt(1300, 600, module, 3, 60 * module));
+    const FrameScan scan = Scanner{ScanOptions{}}.scan(frame.view());
+    ASSERT_EQ(scan.symbols.size(), 1u) << module;
+    EXPECT_EQ(scan.symbols[0].digits, "4006381333931");
   }
 }
 
@@ -146,8 +227,10 @@ TEST(Scanner, ReadsASmallSymbolAmongWideStripes) {
 }
 
 // Bars everywhere (stripes, a fence, a grille) cost no more than the frame's
-// budget: a fifth of its pixels in line samples, a luminance sample counting
-// three, and a twentieth more for the luminance lines across fine bars.
+// budget for each effort's lines decoded, the default effort's and the fast
+// effort's it decodes first: a fifth of its pixels in line samples, a
+// luminance sample counting three, and a twentieth more for the luminance lines
+// across fine bars.
 TEST(Scanner, BarsEverywhereSpendOnlyTheFramesBudget) {
   SyntheticFrame frame = blankFrame(640, 480, 200);
   for (int32_t y = 0; y < frame.height; ++y) {
@@ -168,9 +251,9 @@ TEST(Scanner, BarsEverywhereSpendOnlyTheFramesBudget) {
     longest = std::max(longest, length);
   }
   const double pixels = static_cast<double>(frame.width) * frame.height;
-  EXPECT_GT(spent, 0.2 * pixels);  // bars everywhere take all of it
-  // The last stretch may overrun by its attempts.
-  EXPECT_LE(spent, 0.25 * pixels + 8 * (2 * longest + 1));
+  EXPECT_GT(spent, 0.2 * pixels);  // bars everywhere take all of the default's
+  // The last stretch of each effort's lines may overrun by its attempts.
+  EXPECT_LE(spent, 2 * (0.25 * pixels + 8 * (2 * longest + 1)));
 }
 
 // Symbols cut by the frame's edges, and frames smaller than a cell: nothing is

@@ -1,6 +1,7 @@
 #include "tools/cli/scan_options.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <iterator>
 #include <sstream>
 
@@ -20,10 +21,16 @@ std::string scanOptionsHelp() {
   ScanOptions thorough;
   setThoroughEffort(thorough);
   const auto n = [](int32_t v) { return std::to_string(v); };
+  // Whole degrees, or with one decimal where the step has one.
+  const auto degrees = [](double v) {
+    char text[16];
+    std::snprintf(text, sizeof text, v == static_cast<int32_t>(v) ? "%.0f" : "%.1f", v);
+    return std::string(text);
+  };
   return "  --formats LIST      comma-separated from ean13,upca,ean8,upce,qr (default: all)\n"
          "  --first             stop at the first symbol read\n"
          "  --directions N      scan directions over a half turn (default " +
-         n(d.directions) + ", every " + n(180 / d.directions) +
+         n(d.directions) + ", every " + degrees(180.0 / d.directions) +
          " degrees;\n"
          "                      2 rows and columns, 1 rows only)\n"
          "  --line-spacing PX   pixels between parallel scan lines (default " +
@@ -37,14 +44,16 @@ std::string scanOptionsHelp() {
          "  --dense-qr          look for finder patterns on every third row at once\n"
          "  --thorough          --directions " +
          n(thorough.directions) + ", --line-spacing " + n(thorough.lineSpacing) +
-         ", --dense-qr\n"
+         ", --dense-qr,\n"
+         "                      and the default effort's lines\n"
          "  --fast              --directions " +
          n(fast.directions) + ", --line-spacing " + n(fast.lineSpacing) +
          ", --no-row-binarizer,\n"
          "                      --no-inverted\n"
          "                      each with the rest of --directions .. --dense-qr as by\n"
          "                      default: the last of the two wins, and an option given\n"
-         "                      after it changes it\n"
+         "                      after it changes it (the default effort decodes these\n"
+         "                      lines too)\n"
          "safeguards against misreads:\n"
          "  --confirm N         lines that must give the same symbol (default " +
          n(d.confirmRows) +
@@ -52,7 +61,7 @@ std::string scanOptionsHelp() {
          "  --confirm-spread PX least distance between the outermost of them (default " +
          n(d.confirmSpread) +
          ";\n"
-         "                      a sixth of the symbol's width where that is more)\n"
+         "                      six of the symbol's modules where that is more)\n"
          "  --no-symbol-check   take a read without holding it to its module grid, quiet\n"
          "                      zones and luminance\n"
          "  --no-qr-check       report any finder triple, not only one that can be a symbol\n"

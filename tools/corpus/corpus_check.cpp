@@ -58,12 +58,12 @@ int main(int argc, char** argv) {
   // Which symbols more effort must keep: none, any, QR, 1D.
   enum class Kept { kNone, kAll, kQr, kLinear } kept = Kept::kNone;
   for (int i = 1; i < argc; ++i) {
-    std::string error;
     const std::string arg = argv[i];
     if (arg == "--efforts" || arg == "--efforts=qr" || arg == "--efforts=1d") {
       kept = arg == "--efforts" ? Kept::kAll : arg == "--efforts=qr" ? Kept::kQr : Kept::kLinear;
       continue;
     }
+    std::string error;
     const OptionParse parsed = parseScanOption(argc, argv, i, options, error);
     if (parsed == OptionParse::kBad) {
       std::cerr << "kelbar-corpus-check: " << error << "\n";

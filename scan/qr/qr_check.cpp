@@ -4,8 +4,6 @@
 #include <cmath>
 #include <vector>
 
-#include "scan/qr/qr_finder_fit.h"
-
 namespace kelbar::scan {
 namespace {
 
@@ -110,23 +108,29 @@ int32_t timingModules(const Shade& shade, Vector2 from, Vector2 to, float first,
   return count;
 }
 
+LineFit fitOnce(LineFitMemo* memo, const Shade& shade, float x, float y, Vector2 dir, float guess,
+                float least, float most) {
+  return memo != nullptr ? memo->fit(shade, x, y, dir, guess, least, most)
+                         : fitAlongLine(shade, x, y, dir, guess, least, most);
+}
+
 }  // namespace
 
 bool showsFinderPattern(const uint8_t* luminance, int32_t width, int32_t height,
-                        const FinderCentre& c, bool inverted) {
+                        const FinderCentre& c, bool inverted, LineFitMemo* memo) {
   if (width < 1 || height < 1) return false;
   const Shade shade{luminance, width, height, inverted};
   // The finder measured the row: the pattern there is its module's; a square's
   // column through the centre is as wide, foreshortening aside.
-  const LineFit row = fitAlongLine(shade, c.x, c.y, {1, 0}, c.moduleSize, 0.8f, 1.25f);
+  const LineFit row = fitOnce(memo, shade, c.x, c.y, {1, 0}, c.moduleSize, 0.8f, 1.25f);
+  if (row.share < kMinLineShare || row.separation < kMinSeparation) return false;
   const LineFit column =
-      fitAlongLine(shade, c.x, c.y, {0, 1}, c.moduleSize, kLeastSideUnit, kLargestSideUnit);
-  return std::min(row.share, column.share) >= kMinLineShare &&
-         std::min(row.separation, column.separation) >= kMinSeparation;
+      fitOnce(memo, shade, c.x, c.y, {0, 1}, c.moduleSize, kLeastSideUnit, kLargestSideUnit);
+  return column.share >= kMinLineShare && column.separation >= kMinSeparation;
 }
 
 QrModuleEvidence checkQrModules(const uint8_t* luminance, int32_t width, int32_t height,
-                                const QrGeometry& q, bool inverted) {
+                                const QrGeometry& q, bool inverted, LineFitMemo* memo) {
   QrModuleEvidence e;
   e.rejection = "no finder pattern along the sides";
   if (width < 1 || height < 1) return e;
@@ -145,7 +149,7 @@ QrModuleEvidence checkQrModules(const uint8_t* luminance, int32_t width, int32_t
   const FinderCentre& c = q.bottomLeft;
   constexpr float kRoot2 = 1.41421356f;
   auto fit = [&](const FinderCentre& f, Vector2 dir, float guess) {
-    return fitAlongLine(shade, f.x, f.y, dir, guess, kLeastSideUnit, kLargestSideUnit);
+    return fitOnce(memo, shade, f.x, f.y, dir, guess, kLeastSideUnit, kLargestSideUnit);
   };
   const struct {
     const FinderCentre* centre;

@@ -10,6 +10,7 @@
 // module, as many modules along the top as down the side.
 #include <cstdint>
 
+#include "scan/qr/qr_finder_fit.h"
 #include "scan/qr/qr_geometry.h"
 
 namespace kelbar::scan {
@@ -25,13 +26,15 @@ struct QrModuleEvidence {
 
 // Whether a centre the finder reported shows a finder pattern on the luminance
 // along its row and its column: any line through a pattern's centre crosses its
-// rings alike, whatever the symbol's turn.
+// rings alike, whatever the symbol's turn. Fits come from `memo` where given
+// (kept for this luminance frame only).
 bool showsFinderPattern(const uint8_t* luminance, int32_t width, int32_t height,
-                        const FinderCentre& centre, bool inverted);
+                        const FinderCentre& centre, bool inverted, LineFitMemo* memo = nullptr);
 
 // The modules of the symbol the geometry describes, on a width x height
 // luminance frame; an inverted symbol has light modules on a dark ground.
 QrModuleEvidence checkQrModules(const uint8_t* luminance, int32_t width, int32_t height,
-                                const QrGeometry& geometry, bool inverted);
+                                const QrGeometry& geometry, bool inverted,
+                                LineFitMemo* memo = nullptr);
 
 }  // namespace kelbar::scan

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "scan/lines/scan_line.h"
 
@@ -19,12 +20,33 @@ constexpr int32_t kSamples = 36;
 
 // Dark at ring distances 0, 1 and 3 from the centre (core, core, ring), light
 // at 2 and 4 (light ring, separator).
-bool darkRing(float t) {
-  const int32_t ring = static_cast<int32_t>(std::fabs(t) + 0.5f);
+constexpr bool darkRing(float t) {
+  const int32_t ring = static_cast<int32_t>((t < 0 ? -t : t) + 0.5f);
   return ring != 2 && ring != 4;
 }
 
-float sampleAt(int32_t k) { return -4.375f + 0.25f * static_cast<float>(k); }
+constexpr float sampleAt(int32_t k) { return -4.375f + 0.25f * static_cast<float>(k); }
+
+// The samples of a fit in units from the middle, those of light rings and of
+// dark ones each in order: all four of a ring, or for the coarse search its
+// two inner ones.
+struct RingSamples {
+  float light[16] = {};
+  float dark[20] = {};
+  int32_t lights = 0, darks = 0;
+};
+constexpr RingSamples ringSamples(bool coarse) {
+  RingSamples r;
+  for (int32_t k = coarse ? 1 : 0; k < kSamples; k += coarse && k % 4 == 2 ? 3 : 1) {
+    if (darkRing(sampleAt(k))) {
+      r.dark[r.darks++] = sampleAt(k);
+    } else {
+      r.light[r.lights++] = sampleAt(k);
+    }
+  }
+  return r;
+}
+constexpr RingSamples kCoarseRings = ringSamples(true), kFineRings = ringSamples(false);
 
 }  // namespace
 
@@ -55,15 +77,14 @@ LineFit fitAlongLine(const Shade& shade, float x, float y, Vector2 dir, float un
     return profile[i] + (f - static_cast<float>(i)) * (profile[i + 1] - profile[i]);
   };
   float bestContrast = 0;
-  // The contrast of light rings over dark at a unit and a middle; the coarse
-  // search reads the two inner samples of each ring's four.
-  auto tryFit = [&](float unit, float offset, bool coarse) {
-    float sums[2] = {0, 0};
-    for (int32_t k = coarse ? 1 : 0; k < kSamples; k += coarse && k % 4 == 2 ? 3 : 1)
-      sums[darkRing(sampleAt(k))] += read(offset + sampleAt(k) * unit);
+  // The contrast of light rings over dark at a unit and a middle.
+  auto tryFit = [&](float unit, float offset, const RingSamples& rings) {
+    float light = 0, dark = 0;
+    for (int32_t k = 0; k < rings.lights; ++k) light += read(offset + rings.light[k] * unit);
+    for (int32_t k = 0; k < rings.darks; ++k) dark += read(offset + rings.dark[k] * unit);
     // Rings 2 and 4 (light) hold 4 of the 9 rings' samples, the others 5.
-    const float n = coarse ? 2 : 4;
-    const float contrast = sums[0] / (4 * n) - sums[1] / (5 * n);
+    const float n = static_cast<float>(rings.lights / 4);
+    const float contrast = light / (4 * n) - dark / (5 * n);
     if (contrast > bestContrast) {
       bestContrast = contrast;
       best.unit = unit;
@@ -72,14 +93,16 @@ LineFit fitAlongLine(const Shade& shade, float x, float y, Vector2 dir, float un
   };
   // Coarse steps first, then finer ones around the best.
   for (float unit = least * unitGuess; unit <= most * unitGuess; unit *= kCoarseUnitStep) {
-    for (int32_t o = -1; o <= 1; ++o) tryFit(unit, 0.25f * static_cast<float>(o) * unit, true);
+    for (int32_t o = -1; o <= 1; ++o)
+      tryFit(unit, 0.25f * static_cast<float>(o) * unit, kCoarseRings);
   }
   if (best.unit == 0) return best;
   const float coarseUnit = best.unit, coarseOffset = best.offset;
   bestContrast = 0;
   for (float f : {1 / kFineUnitStep, 1.0f, kFineUnitStep}) {
     for (int32_t o = -1; o <= 1; ++o)
-      tryFit(coarseUnit * f, coarseOffset + 0.125f * static_cast<float>(o) * coarseUnit, false);
+      tryFit(coarseUnit * f, coarseOffset + 0.125f * static_cast<float>(o) * coarseUnit,
+             kFineRings);
   }
   float values[kSamples];
   float sums[2] = {0, 0};
@@ -101,6 +124,29 @@ LineFit fitAlongLine(const Shade& shade, float x, float y, Vector2 dir, float un
   best.contrast = light - dark;
   best.separation = best.contrast / std::max(1.0f, std::sqrt(spread / kSamples));
   return best;
+}
+
+bool LineFitMemo::Line::operator==(const Line& other) const {
+  // Bit for bit: a line is the same only when every input of its fit is.
+  return inverted == other.inverted && std::memcmp(values, other.values, sizeof values) == 0;
+}
+
+size_t LineFitMemo::LineHash::operator()(const Line& line) const {
+  uint32_t bits[7];
+  std::memcpy(bits, line.values, sizeof bits);
+  size_t h = line.inverted;
+  for (uint32_t b : bits) h = h * 1000003u ^ b;
+  return h;
+}
+
+LineFit LineFitMemo::fit(const Shade& shade, float x, float y, Vector2 dir, float unitGuess,
+                         float least, float most) {
+  const Line line{{x, y, dir.x, dir.y, unitGuess, least, most}, shade.inverted};
+  const auto known = fits_.find(line);
+  if (known != fits_.end()) return known->second;
+  const LineFit f = fitAlongLine(shade, x, y, dir, unitGuess, least, most);
+  fits_.emplace(line, f);
+  return f;
 }
 
 float finderShare(const Shade& shade, const CornerFrame& f) {

@@ -6,7 +6,9 @@
 // with the light separator outside: measured along two of them, a pattern gives
 // the symbol's module in both directions there, so the local axes of the
 // symbol at each corner follow, perspective included.
+#include <cstddef>
 #include <cstdint>
+#include <unordered_map>
 
 namespace kelbar::scan {
 
@@ -40,6 +42,29 @@ struct LineFit {
 // `least` to `most` times `unitGuess`.
 LineFit fitAlongLine(const Shade& shade, float x, float y, Vector2 dir, float unitGuess,
                      float least = 0.6f, float most = 1.5f);
+
+// The fits already made on one luminance frame, by their line: a search holds
+// the same centres against it along the same lines, triple after triple and
+// view after view, and a fit is most of a check's cost.
+class LineFitMemo {
+ public:
+  // For another frame, or the same one changed.
+  void clear() { fits_.clear(); }
+  // fitAlongLine, made once for each line, guess and range.
+  LineFit fit(const Shade& shade, float x, float y, Vector2 dir, float unitGuess, float least,
+              float most);
+
+ private:
+  struct Line {
+    float values[7];
+    bool inverted;
+    bool operator==(const Line& other) const;
+  };
+  struct LineHash {
+    size_t operator()(const Line& line) const;
+  };
+  std::unordered_map<Line, LineFit, LineHash> fits_;
+};
 
 // One corner's local axes: the picture of one module along the symbol's rows
 // (across) and down its columns, and the pattern's middle.

@@ -51,8 +51,7 @@ int32_t samePatterns(const QrGeometry& a, const QrGeometry& b) {
 
 }  // namespace
 
-QrGeometry QrSearch::judge(const QrPass& plane, const FinderCentre centres[3],
-                           bool inverted) const {
+QrGeometry QrSearch::judge(const QrPass& plane, const FinderCentre centres[3], bool inverted) {
   // A scan that met the finder patterns of small modules on one row each
   // cannot confirm them twice: seen on one row, they are held to the other
   // checks and must show their modules.
@@ -68,7 +67,7 @@ QrGeometry QrSearch::judge(const QrPass& plane, const FinderCentre centres[3],
     if (corner >= 0 && g.topLeft.x == first.topLeft.x && g.topLeft.y == first.topLeft.y) continue;
     if (g.plausible && options_.qrCheck) {
       const QrModuleEvidence e =
-          checkQrModules(plane.luminance, plane.width, plane.height, g, inverted);
+          checkQrModules(plane.luminance, plane.width, plane.height, g, inverted, &fits_);
       if (e.holds) {
         g.dimension = e.dimension;
         g.version = (e.dimension - 17) / 4;
@@ -185,7 +184,7 @@ bool QrSearch::scanRows(const QrPass& plane, const QrView& v, int32_t top, int32
       pick[k] = pool_.add(c);
       // A centre whose pattern does not show on the luminance pairs with none.
       if (options_.qrCheck &&
-          !showsFinderPattern(plane.luminance, plane.width, plane.height, c, v.inverted)) {
+          !showsFinderPattern(plane.luminance, plane.width, plane.height, c, v.inverted, &fits_)) {
         pool_.markUsed(pick[k]);
       } else {
         fresh = true;
@@ -264,6 +263,7 @@ void QrSearch::locate(const QrPass& plane, FrameScan& out) {
   const int32_t w = plane.width;
   const int32_t h = plane.height;
   passFirst_ = out.qrSymbols.size();
+  fits_.clear();
   const size_t foundBefore = passFirst_;
   const size_t rejectedBefore = out.rejectedQr.size();
   findRows(plane, kQrCellDensity, rows_);

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "scan/frame/bar_map.h"
+#include "scan/qr/qr_finder_fit.h"
 #include "scan/qr/qr_pool.h"
 #include "scan/qr/qr_view.h"
 #include "scan/scanner.h"
@@ -66,7 +67,7 @@ class QrSearch {
   bool pair(const QrPass& pass, const QrView& view, const int32_t pick[3], FrameScan& out);
   // Three centres in frame pixels as a symbol: its geometry, plausible when its
   // shape can be a symbol's and its modules are there.
-  QrGeometry judge(const QrPass& pass, const FinderCentre centres[3], bool inverted) const;
+  QrGeometry judge(const QrPass& pass, const FinderCentre centres[3], bool inverted);
   // Two centres of the pool, not yet paired, in the view's rows top .. top + rows.
   bool anchorsFor(const QrView& view, int32_t top, int32_t rows, int32_t anchors[2]) const;
 
@@ -75,6 +76,7 @@ class QrSearch {
   int32_t finderCalls_ = 0;       // left for the matrix being searched
   int32_t judged_ = 0;            // triples held to their modules on it
   FinderPool pool_;               // the centres met on the view being searched
+  LineFitMemo fits_;              // the checks' fits on the pass's luminance
   MaskedMatrix masked_;           // the view's matrix, what was met cleared
   std::vector<int32_t> matrix_;   // a turned, shrunk, inverted or cut copy
   std::vector<uint8_t> copy_;     // the frame turned or shrunk

@@ -82,6 +82,46 @@ TEST(QrCheck, FindsTheModulesOfASymbolAtAnyTurnAndFromAnAngle) {
   }
 }
 
+// Fits kept from one check to the next give every check what it finds alone:
+// the same centres held as a symbol of dark modules and of light ones, at each
+// of their corners, and each centre's own pattern, through one memo.
+TEST(QrCheck, FitsKeptAcrossChecksChangeNoVerdict) {
+  SyntheticFrame frame = blankFrame(360, 360, 128);
+  QrCentre drawn[3];
+  const float moves[4][2] = {{0, 0}, {-0.1f, 0.12f}, {-0.1f, -0.12f}, {0, 0}};
+  drawQr(frame, qrModules(33, 7), 33, fromAngle(squareQr(33, 180, 180, 4, 30), moves), drawn);
+  FinderCentre centres[3];
+  finderCentres(drawn, centres);
+  const uint8_t* pixels = frame.pixels.data();
+  LineFitMemo memo;
+  int32_t held = 0;
+  for (int32_t round = 0; round < 2; ++round) {
+    for (bool inverted : {false, true}) {
+      for (int corner = 0; corner < 3; ++corner) {
+        const QrGeometry g = describeQrSymbol(centres, QrShapeLimits{}, corner);
+        const QrModuleEvidence alone =
+            checkQrModules(pixels, frame.width, frame.height, g, inverted);
+        const QrModuleEvidence kept =
+            checkQrModules(pixels, frame.width, frame.height, g, inverted, &memo);
+        EXPECT_EQ(kept.holds, alone.holds) << corner << inverted;
+        EXPECT_EQ(kept.dimension, alone.dimension) << corner << inverted;
+        EXPECT_EQ(kept.lineShare, alone.lineShare) << corner << inverted;
+        EXPECT_EQ(kept.finderShare, alone.finderShare) << corner << inverted;
+        EXPECT_EQ(kept.timingModules[0], alone.timingModules[0]) << corner << inverted;
+        EXPECT_EQ(kept.timingModules[1], alone.timingModules[1]) << corner << inverted;
+        held += kept.holds;
+      }
+      for (const FinderCentre& c : centres) {
+        EXPECT_EQ(showsFinderPattern(pixels, frame.width, frame.height, c, inverted, &memo),
+                  showsFinderPattern(pixels, frame.width, frame.height, c, inverted))
+            << inverted;
+      }
+    }
+  }
+  // The symbol's own corner holds, twice; the inverted symbol never does.
+  EXPECT_GE(held, 2);
+}
+
 // Two symbols side by side, quiet zones touching: the top-left and bottom-left
 // patterns of the right one and the top-right pattern of the left one make a
 // corner of about the right shape, but no timing pattern runs to the left one.

@@ -16,9 +16,24 @@ float distance(const FinderCentre& a, const FinderCentre& b) {
 
 }  // namespace
 
-QrGeometry describeQrSymbol(const FinderCentre centres[3], const QrShapeLimits& limits,
-                            int corner) {
-  QrGeometry g;
+const char* rejectionAtEveryCorner(const FinderCentre centres[3], const QrShapeLimits& limits) {
+  int unconfirmed = 0;
+  for (int k = 0; k < 3; ++k) unconfirmed += centres[k].confirmations < 2.0f;
+  if (unconfirmed > limits.unconfirmedCentres) return "finder patterns seen on one row only";
+  const float smallest =
+      std::min({centres[0].moduleSize, centres[1].moduleSize, centres[2].moduleSize});
+  const float largest =
+      std::max({centres[0].moduleSize, centres[1].moduleSize, centres[2].moduleSize});
+  if (smallest <= 0 || largest > smallest * limits.moduleSizeRatio) return "module sizes disagree";
+  return nullptr;
+}
+
+namespace {
+
+// The geometry but its verdict, and why the shape can be no symbol's (null
+// when it can): the pool asks for the verdict alone, of many triples.
+const char* describe(const FinderCentre centres[3], const QrShapeLimits& limits, int corner,
+                     QrGeometry& g) {
   if (corner < 0 || corner > 2) {
     // The corner pattern is the one not on the longest side (the diagonal).
     const float d01 = distance(centres[0], centres[1]);
@@ -42,8 +57,6 @@ QrGeometry describeQrSymbol(const FinderCentre centres[3], const QrShapeLimits& 
   g.bottomLeft = b;
 
   const float sizes[3] = {centres[0].moduleSize, centres[1].moduleSize, centres[2].moduleSize};
-  const float smallest = std::min({sizes[0], sizes[1], sizes[2]});
-  const float largest = std::max({sizes[0], sizes[1], sizes[2]});
   const float top = distance(c, a);
   const float left = distance(c, b);
   // The finder measures a pattern along the rows: across a symbol turned by
@@ -59,23 +72,32 @@ QrGeometry describeQrSymbol(const FinderCentre centres[3], const QrShapeLimits& 
   g.version = (g.dimension - 17) / 4;
 
   // Each check names what a real symbol has and noise rarely does.
-  int unconfirmed = 0;
-  for (int k = 0; k < 3; ++k) unconfirmed += centres[k].confirmations < 2.0f;
-  if (unconfirmed > limits.unconfirmedCentres) {
-    g.rejection = "finder patterns seen on one row only";
-  } else if (smallest <= 0 || largest > smallest * limits.moduleSizeRatio) {
-    g.rejection = "module sizes disagree";
-  } else if (std::min(top, left) < kLeastModulesApart * g.moduleSize) {
-    g.rejection = "centres too close for a symbol";
-  } else if (std::fabs(top - left) > std::max(top, left) * limits.sideMismatch) {
-    g.rejection = "sides at the corner differ";
-  } else if (std::fabs(((a.x - c.x) * (b.x - c.x) + (a.y - c.y) * (b.y - c.y)) / (top * left)) >
-             limits.cornerCosine) {
-    g.rejection = "no right angle at the corner";
-  } else {
-    g.plausible = true;
+  if (const char* any = rejectionAtEveryCorner(centres, limits)) return any;
+  if (std::min(top, left) < kLeastModulesApart * g.moduleSize)
+    return "centres too close for a symbol";
+  if (std::fabs(top - left) > std::max(top, left) * limits.sideMismatch)
+    return "sides at the corner differ";
+  if (std::fabs(((a.x - c.x) * (b.x - c.x) + (a.y - c.y) * (b.y - c.y)) / (top * left)) >
+      limits.cornerCosine) {
+    return "no right angle at the corner";
   }
+  return nullptr;
+}
+
+}  // namespace
+
+QrGeometry describeQrSymbol(const FinderCentre centres[3], const QrShapeLimits& limits,
+                            int corner) {
+  QrGeometry g;
+  const char* rejection = describe(centres, limits, corner, g);
+  g.plausible = rejection == nullptr;
+  if (rejection != nullptr) g.rejection = rejection;
   return g;
+}
+
+bool mayBeQrSymbol(const FinderCentre centres[3], const QrShapeLimits& limits, int corner) {
+  QrGeometry g;
+  return describe(centres, limits, corner, g) == nullptr;
 }
 
 }  // namespace kelbar::scan

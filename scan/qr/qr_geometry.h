@@ -9,7 +9,13 @@ namespace kelbar::scan {
 // Orders the centres (the corner is centres[corner], by default the one
 // opposite the longest side; top right and bottom left follow from the turning
 // sense) and estimates the size.
+// Why the centres are no symbol whichever is its corner (how often the finder
+// confirmed them, how their module sizes compare); null when they may be one.
+const char* rejectionAtEveryCorner(const FinderCentre centres[3], const QrShapeLimits& limits);
+
 QrGeometry describeQrSymbol(const FinderCentre centres[3], const QrShapeLimits& limits,
                             int corner = -1);
+// Whether describeQrSymbol finds the shape plausible, without its description.
+bool mayBeQrSymbol(const FinderCentre centres[3], const QrShapeLimits& limits, int corner);
 
 }  // namespace kelbar::scan

@@ -11,8 +11,9 @@ namespace {
 // the best of their corners whose shape can be a symbol's; infinite when none.
 float squareness(const FinderCentre c[3], const QrShapeLimits& limits) {
   float best = INFINITY;
+  if (rejectionAtEveryCorner(c, limits) != nullptr) return best;
   for (int corner = 0; corner < 3; ++corner) {
-    if (!describeQrSymbol(c, limits, corner).plausible) continue;
+    if (!mayBeQrSymbol(c, limits, corner)) continue;
     const FinderCentre& o = c[corner];
     const FinderCentre& a = c[(corner + 1) % 3];
     const FinderCentre& b = c[(corner + 2) % 3];

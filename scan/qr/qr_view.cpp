@@ -10,12 +10,14 @@
 namespace kelbar::scan {
 namespace {
 
-// Clears pixels x0 .. x1 of a matrix row, a word at a time.
-void clearRun(int32_t* row, int32_t x0, int32_t x1) {
+// Clears pixels x0 .. x1 of a matrix row, a word at a time, or restores them
+// from `from` where that is given.
+void clearRun(int32_t* row, int32_t x0, int32_t x1, const int32_t* from = nullptr) {
   for (int32_t x = x0; x <= x1;) {
     const int32_t last = std::min(x1, x | 31);
     const uint32_t span = last - x == 31 ? ~0u : ((1u << (last - x + 1)) - 1) << (x & 31);
-    row[x >> 5] &= ~static_cast<int32_t>(span);
+    const int32_t keep = from != nullptr ? from[x >> 5] & static_cast<int32_t>(span) : 0;
+    row[x >> 5] = (row[x >> 5] & ~static_cast<int32_t>(span)) | keep;
     x = last + 1;
   }
 }
@@ -98,7 +100,16 @@ FinderRuns findFinderRuns(const int32_t* bits, int32_t width, int32_t height, in
 void MaskedMatrix::reset(const QrView& view) {
   view_ = view;
   rowWords_ = matrixRowWords(view.width);
-  bits_.assign(view.bits, view.bits + static_cast<size_t>(rowWords_) * view.height);
+  copied_ = false;
+}
+
+int32_t* MaskedMatrix::writableRow(int32_t y) {
+  // Most views meet no pattern at all: the copy waits for the first change.
+  if (!copied_) {
+    bits_.assign(view_.bits, view_.bits + static_cast<size_t>(rowWords_) * view_.height);
+    copied_ = true;
+  }
+  return bits_.data() + static_cast<size_t>(y) * rowWords_;
 }
 
 void MaskedMatrix::maskSymbol(const QrGeometry& g) {
@@ -138,7 +149,7 @@ void MaskedMatrix::maskSymbol(const QrGeometry& g) {
     const int32_t x0 = static_cast<int32_t>(std::ceil(std::clamp(left, 0.0f, limitX)));
     const int32_t x1 = std::min(view_.width - 1,
                                 static_cast<int32_t>(std::floor(std::clamp(right, -1.0f, limitX))));
-    clearRun(row(y), x0, x1);
+    if (x0 <= x1) clearRun(writableRow(y), x0, x1);
   }
 }
 
@@ -152,13 +163,10 @@ void MaskedMatrix::maskCentre(const FinderCentre& f, bool restore) {
   const int32_t x1 = std::min(view_.width - 1, static_cast<int32_t>(std::ceil(c.x + r)));
   const int32_t y0 = std::max(0, static_cast<int32_t>(std::floor(c.y - r)));
   const int32_t y1 = std::min(view_.height - 1, static_cast<int32_t>(std::ceil(c.y + r)));
+  if (x0 > x1) return;
   for (int32_t y = y0; y <= y1; ++y) {
-    int32_t* to = row(y);
     const int32_t* from = view_.bits + static_cast<size_t>(y) * rowWords_;
-    for (int32_t x = x0; x <= x1; ++x) {
-      const int32_t bit = static_cast<int32_t>(1u << (x & 31));
-      to[x >> 5] = (to[x >> 5] & ~bit) | (restore ? from[x >> 5] & bit : 0);
-    }
+    clearRun(writableRow(y), x0, x1, restore ? from : nullptr);
   }
 }
 

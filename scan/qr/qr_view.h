@@ -52,7 +52,9 @@ class MaskedMatrix {
  public:
   // The view's matrix as it is.
   void reset(const QrView& view);
-  int32_t* row(int32_t y) { return bits_.data() + static_cast<size_t>(y) * rowWords_; }
+  const int32_t* row(int32_t y) const {
+    return (copied_ ? bits_.data() : view_.bits) + static_cast<size_t>(y) * rowWords_;
+  }
 
   // Clears a symbol found (frame coordinates) inside its quadrilateral and a
   // module around it.
@@ -61,9 +63,12 @@ class MaskedMatrix {
   void maskCentre(const FinderCentre& c, bool restore);
 
  private:
+  int32_t* writableRow(int32_t y);
+
   QrView view_;
   int32_t rowWords_ = 0;
   std::vector<int32_t> bits_;
+  bool copied_ = false;  // bits_ holds the view's matrix, changed
 };
 
 }  // namespace kelbar::scan

@@ -9,8 +9,12 @@ namespace {
 
 // The range and the noise are measured on a sample of the frame.
 constexpr int32_t kRangeStep = 4;
+// Histograms filled side by side (see dynamicRange).
+constexpr int32_t kSubHistograms = 4;
 constexpr int32_t kNoiseRowStep = 16;
 constexpr int32_t kNoiseColumnStep = 2;
+// Pixels of a row the noise kernel is computed over at once, a multiple of the step.
+constexpr int32_t kNoiseStretch = 256;
 // Magnitudes of the noise kernel (at most 8 x 255: the corners and the centre
 // at 255, the rest at 0), each its own bucket.
 constexpr int32_t kNoiseBuckets = 8 * 255 + 1;
@@ -23,13 +27,26 @@ constexpr float kFixedGainLimit = 64;
 int32_t dynamicRange(const uint8_t* pixels, int32_t width, int32_t height, int32_t* low,
                      int32_t* high) {
   // Every fourth pixel of every fourth row: the percentiles of a frame do not
-  // need all of it.
-  std::array<int64_t, 256> histogram{};
+  // need all of it. Four histograms, one for each sample of a group of four in
+  // turn, so that a flat area's run of equal samples does not wait on its own
+  // increments.
+  std::array<std::array<uint32_t, 256>, kSubHistograms> counts{};
   int64_t samples = 0;
   for (int32_t y = 0; y < height; y += kRangeStep) {
     const uint8_t* row = pixels + static_cast<size_t>(y) * width;
-    for (int32_t x = 0; x < width; x += kRangeStep) ++histogram[row[x]];
+    int32_t x = 0;
+    for (; x + 3 * kRangeStep < width; x += kSubHistograms * kRangeStep) {
+      ++counts[0][row[x]];
+      ++counts[1][row[x + kRangeStep]];
+      ++counts[2][row[x + 2 * kRangeStep]];
+      ++counts[3][row[x + 3 * kRangeStep]];
+    }
+    for (; x < width; x += kRangeStep) ++counts[0][row[x]];
     samples += (width + kRangeStep - 1) / kRangeStep;
+  }
+  std::array<int64_t, 256> histogram{};
+  for (int32_t v = 0; v < 256; ++v) {
+    for (const auto& c : counts) histogram[v] += c[v];
   }
   // A percentile on each side, so that a few stray pixels do not count as range.
   const int64_t tail = samples / 100;
@@ -55,19 +72,35 @@ float noiseLevel(const uint8_t* pixels, int32_t width, int32_t height) {
   // the lowest quarter of the magnitudes (0.3186 of that scale at the quarter)
   // measures the noise and not the picture. Every other pixel of every
   // sixteenth row is enough.
-  std::array<int32_t, kNoiseBuckets> histogram{};
+  // The kernel over a stretch of each row at once, every pixel (plain loops the
+  // compiler turns into vector code), then every other one into two histograms
+  // in turn.
+  std::array<std::array<int32_t, kNoiseBuckets>, 2> counts{};
   int64_t count = 0;
   for (int32_t y = 1; y + 1 < h; y += kNoiseRowStep) {
     const uint8_t* up = pixels + static_cast<size_t>(y - 1) * w;
     const uint8_t* mid = up + w;
     const uint8_t* down = mid + w;
-    for (int32_t x = 1; x + 1 < w; x += kNoiseColumnStep) {
-      const int32_t v = up[x - 1] - 2 * up[x] + up[x + 1] - 2 * mid[x - 1] + 4 * mid[x] -
-                        2 * mid[x + 1] + down[x - 1] - 2 * down[x] + down[x + 1];
-      ++histogram[v < 0 ? -v : v];
-      ++count;
+    for (int32_t x0 = 1; x0 + 1 < w; x0 += kNoiseStretch) {
+      const int32_t n = std::min(kNoiseStretch, w - 1 - x0);
+      int16_t magnitude[kNoiseStretch];
+      for (int32_t i = 0; i < n; ++i) {
+        const int32_t x = x0 + i;
+        const int32_t v = up[x - 1] - 2 * up[x] + up[x + 1] - 2 * mid[x - 1] + 4 * mid[x] -
+                          2 * mid[x + 1] + down[x - 1] - 2 * down[x] + down[x + 1];
+        magnitude[i] = static_cast<int16_t>(v < 0 ? -v : v);
+      }
+      int32_t i = 0;
+      for (; i + kNoiseColumnStep < n; i += 2 * kNoiseColumnStep) {
+        ++counts[0][magnitude[i]];
+        ++counts[1][magnitude[i + kNoiseColumnStep]];
+      }
+      for (; i < n; i += kNoiseColumnStep) ++counts[0][magnitude[i]];
+      count += (n + kNoiseColumnStep - 1) / kNoiseColumnStep;
     }
   }
+  std::array<int32_t, kNoiseBuckets> histogram{};
+  for (int32_t v = 0; v < kNoiseBuckets; ++v) histogram[v] = counts[0][v] + counts[1][v];
   if (count == 0) return 0;
   int64_t seen = 0;
   int32_t quarter = 0;

@@ -1,6 +1,7 @@
 // The stretch of a faint frame: every grey level lands where the rounded
 // linear map puts it, clamped to 0 .. 255, whichever way the scanner computes it.
 // The noise estimate: none on frames without noise, the sigma of Gaussian noise.
+// Both estimates sample the pixels they name at any frame size.
 #include "scan/frame/frame_filters.h"
 
 #include <algorithm>
@@ -68,6 +69,63 @@ TEST(ImageFilters, NoiseIsNoneWithoutNoiseAndSigmaWithIt) {
       }
     }
     EXPECT_NEAR(noiseLevel(frame.data(), kWidth, kHeight), c.expected, c.tolerance) << c.frame;
+  }
+}
+
+// The estimates as their comments define them, one pixel at a time.
+float noiseByDefinition(const std::vector<uint8_t>& f, int32_t w, int32_t h) {
+  std::vector<int64_t> histogram(8 * 255 + 1);
+  int64_t count = 0;
+  for (int32_t y = 1; y + 1 < h; y += 16) {
+    for (int32_t x = 1; x + 1 < w; x += 2) {
+      int32_t v = 0;
+      for (int32_t dy = -1; dy <= 1; ++dy) {
+        for (int32_t dx = -1; dx <= 1; ++dx)
+          v += (dx == 0 ? -2 : 1) * (dy == 0 ? -2 : 1) * f[(y + dy) * w + x + dx];
+      }
+      ++histogram[std::abs(v)];
+      ++count;
+    }
+  }
+  int64_t seen = 0;
+  int32_t quarter = 0;
+  while (quarter + 1 < 8 * 255 + 1 && (seen += histogram[quarter]) < count / 4) ++quarter;
+  return static_cast<float>(quarter) * kNoiseStep;
+}
+
+int32_t rangeByDefinition(const std::vector<uint8_t>& f, int32_t w, int32_t h) {
+  std::vector<uint8_t> samples;
+  for (int32_t y = 0; y < h; y += 4) {
+    for (int32_t x = 0; x < w; x += 4) samples.push_back(f[y * w + x]);
+  }
+  std::sort(samples.begin(), samples.end());
+  // The lowest level with more than a percentile of samples at or below it,
+  // the highest with more at or above it.
+  const size_t tail = samples.size() / 100;
+  return std::max(0, samples[samples.size() - 1 - tail] - samples[tail]);
+}
+
+TEST(ImageFilters, EstimatesSampleTheFrameAsDefinedAtAnySize) {
+  std::mt19937 random(11);
+  const int32_t sizes[][2] = {{3, 3},    {4, 5},    {17, 9},   {256, 20}, {257, 33},
+                              {258, 40}, {513, 35}, {700, 50}, {1031, 18}};
+  for (const auto& [w, h] : sizes) {
+    std::vector<uint8_t> frame(static_cast<size_t>(w) * h);
+    // A ramp with noise and a few stray extremes, so that percentiles and
+    // the noise's quarter both fall inside the histograms.
+    std::normal_distribution<float> noise(0, 6);
+    for (int32_t y = 0; y < h; ++y) {
+      for (int32_t x = 0; x < w; ++x) {
+        const float level = 60 + 0.1f * static_cast<float>(x) + noise(random);
+        frame[static_cast<size_t>(y) * w + x] =
+            static_cast<uint8_t>(std::clamp(std::lround(level), 0L, 255L));
+      }
+    }
+    frame[0] = 255;
+    frame[frame.size() / 2] = 0;
+    EXPECT_EQ(noiseLevel(frame.data(), w, h), noiseByDefinition(frame, w, h)) << w << "x" << h;
+    EXPECT_EQ(dynamicRange(frame.data(), w, h, nullptr, nullptr), rangeByDefinition(frame, w, h))
+        << w << "x" << h;
   }
 }
 

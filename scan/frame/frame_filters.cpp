@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 
 namespace kelbar::scan {
 namespace {
@@ -174,12 +175,19 @@ void shrinkFrame(const uint8_t* pixels, int32_t width, int32_t height, int32_t a
   const int32_t w = width / across, h = height / down;
   shrunk.resize(static_cast<size_t>(w) * h);
   for (int32_t y = 0; y < h; ++y) {
-    const uint8_t* a = pixels + static_cast<size_t>(down * y) * width;
-    const uint8_t* b = down == 2 ? a + width : a;
-    uint8_t* out = shrunk.data() + static_cast<size_t>(y) * w;
+    const uint8_t* __restrict a = pixels + static_cast<size_t>(down * y) * width;
+    const uint8_t* __restrict b = down == 2 ? a + width : a;
+    uint8_t* __restrict out = shrunk.data() + static_cast<size_t>(y) * w;
     if (across == 2) {
-      for (int32_t x = 0; x < w; ++x)
-        out[x] = static_cast<uint8_t>((a[2 * x] + a[2 * x + 1] + b[2 * x] + b[2 * x + 1] + 2) >> 2);
+      // Each pair of a row's bytes as one 16-bit word, so that the loads are
+      // whole words the vector code takes side by side; the sum of its two
+      // bytes does not depend on their order.
+      for (int32_t x = 0; x < w; ++x) {
+        uint16_t p, q;
+        std::memcpy(&p, a + 2 * x, 2);
+        std::memcpy(&q, b + 2 * x, 2);
+        out[x] = static_cast<uint8_t>(((p & 0xff) + (p >> 8) + (q & 0xff) + (q >> 8) + 2) >> 2);
+      }
     } else {
       for (int32_t x = 0; x < w; ++x) out[x] = static_cast<uint8_t>((a[x] + b[x] + 1) >> 1);
     }

@@ -1,7 +1,8 @@
 // The stretch of a faint frame: every grey level lands where the rounded
 // linear map puts it, clamped to 0 .. 255, whichever way the scanner computes it.
 // The noise estimate: none on frames without noise, the sigma of Gaussian noise.
-// Both estimates sample the pixels they name at any frame size.
+// Both estimates sample the pixels they name at any frame size. A shrunk frame's
+// pixel is the rounded mean of the block it covers.
 #include "scan/frame/frame_filters.h"
 
 #include <algorithm>
@@ -126,6 +127,33 @@ TEST(ImageFilters, EstimatesSampleTheFrameAsDefinedAtAnySize) {
     EXPECT_EQ(noiseLevel(frame.data(), w, h), noiseByDefinition(frame, w, h)) << w << "x" << h;
     EXPECT_EQ(dynamicRange(frame.data(), w, h, nullptr, nullptr), rangeByDefinition(frame, w, h))
         << w << "x" << h;
+  }
+}
+
+TEST(ImageFilters, ShrunkPixelsAreTheRoundedMeansOfTheirBlocks) {
+  std::mt19937 random(3);
+  const int32_t sizes[][2] = {{2, 2}, {7, 5}, {64, 9}, {101, 12}, {130, 7}};
+  const int32_t factors[][2] = {{2, 2}, {2, 1}, {1, 2}};
+  for (const auto& [w, h] : sizes) {
+    std::vector<uint8_t> frame(static_cast<size_t>(w) * h);
+    for (uint8_t& v : frame) v = static_cast<uint8_t>(random());
+    for (const auto& [across, down] : factors) {
+      std::vector<uint8_t> shrunk;
+      shrinkFrame(frame.data(), w, h, across, down, shrunk);
+      const int32_t sw = w / across, sh = h / down;
+      ASSERT_EQ(shrunk.size(), static_cast<size_t>(sw) * sh) << w << "x" << h;
+      for (int32_t y = 0; y < sh; ++y) {
+        for (int32_t x = 0; x < sw; ++x) {
+          int32_t sum = 0;
+          for (int32_t j = 0; j < down; ++j) {
+            for (int32_t i = 0; i < across; ++i) sum += frame[(down * y + j) * w + across * x + i];
+          }
+          const int32_t n = across * down;
+          ASSERT_EQ(shrunk[y * sw + x], (sum + n / 2) / n)
+              << w << "x" << h << " by " << across << "x" << down << " at " << x << "," << y;
+        }
+      }
+    }
   }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "scan/frame/frame_filters.h"
+#include "scan/qr/qr_cells.h"
 #include "scan/reads/longer_symbols.h"
 
 namespace kelbar::scan {
@@ -59,19 +60,25 @@ void PassSchedule::startPass(const Frame& frame, const PassKind& pass) {
   plane_.start(adjusted ? adjusted_.data() : frame.pixels, frame.width, frame.height, pass);
 }
 
+void PassSchedule::mapCells() {
+  if (options_.everyLine || plane_.mapBuilt()) return;
+  plane_.buildMap();
+  const BarMap& map = plane_.map();
+  busyCells_ = 0;
+  for (int32_t r = 0; r < map.rows(0); ++r) {
+    for (int32_t c = 0; c < map.columns(0); ++c)
+      busyCells_ += map.cell(0, c, r).density >= kBusyDensity;
+  }
+}
+
 bool PassSchedule::scanLines(Region region, FrameScan& out) {
   if (!options_.everyLine) {
-    plane_.buildMap();
+    mapCells();
     const BarMap& map = plane_.map();
     if (region == Region::kWhole && plane_.pass == PassKind{}) {
       // Where the frame's own binarization saw nothing, for the stretched pass.
       out.barCells = map.barCells();
       own_.record(map);
-    }
-    busyCells_ = 0;
-    for (int32_t r = 0; r < map.rows(0); ++r) {
-      for (int32_t c = 0; c < map.columns(0); ++c)
-        busyCells_ += map.cell(0, c, r).density >= kBusyDensity;
     }
   }
   // The lower efforts' lines first, then the pass's own: more effort never
@@ -92,7 +99,7 @@ bool PassSchedule::scanLines(Region region, FrameScan& out) {
 void PassSchedule::locateQr(FrameScan& out) {
   // The whole matrix, in the stretched pass too: there a faint symbol's
   // modules were speckle, not flat paper, to the frame's own pass.
-  if (!plane_.mapBuilt() && !options_.everyLine) plane_.buildMap();
+  mapCells();
   const BarMap& map = plane_.map();
   QrPass pass;
   pass.luminance = plane_.luminance;
@@ -113,9 +120,20 @@ bool PassSchedule::run(const Frame& frame, const PassKind& pass, Region region, 
                        bool linear, FrameScan& out) {
   passPixels_ = pixels;
   startPass(frame, pass);
-  if (linear && options_.formats != 0 && scanLines(region, out)) return true;
-  if (options_.qr) locateQr(out);
-  return options_.first && out.found();
+  const bool lines = linear && options_.formats != 0;
+  if (options_.first || !options_.qr) {
+    if (lines && scanLines(region, out)) return true;
+    if (options_.qr) locateQr(out);
+    return options_.first && out.found();
+  }
+  // Every symbol wanted: the QR search first, so that the lines need not cross
+  // the symbols it found.
+  locateQr(out);
+  if (lines) {
+    if (plane_.mapBuilt()) clearQrSymbolCells(out.qrSymbols, plane_.map());
+    scanLines(region, out);
+  }
+  return false;
 }
 
 FrameScan PassSchedule::scan(const Frame& frame) {

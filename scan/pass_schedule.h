@@ -2,8 +2,9 @@
 // From a grey frame to every symbol the library reads in it, through the same
 // workers the application calls: which copies of the frame are scanned, and
 // when. The frame is block-binarized once, a map of its 32 x 16 cells says
-// where it shows parallel bars, and scan lines across them are decoded; QR
-// finder patterns are located on the same binarized frame. A faint frame is
+// where it shows parallel bars, QR finder patterns are located on the same
+// binarized frame, and scan lines are decoded across the bars but not across
+// the QR symbols found (with --first the lines come first). A faint frame is
 // scanned again as a contrast-stretched copy and a noisy one as a smoothed
 // copy, each under a budget of its own: the QR search whatever was read
 // before, the lines where no 1D symbol was.
@@ -57,6 +58,8 @@ class PassSchedule {
   // Decodes the lines of line set `set` from now on: their spacing and
   // directions in grid_, their attempts in options_.
   void useLineSet(size_t set);
+  // The pass's bar map, once, and how many of its cells are busy.
+  void mapCells();
   // The pass's QR search, on its whole matrix and its bar map.
   void locateQr(FrameScan& out);
   // The stretch of a faint frame: the full range, or less where the noise would grow too large.

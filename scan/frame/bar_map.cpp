@@ -153,6 +153,13 @@ void BarMap::build(const int32_t* bits, int32_t width, int32_t height) {
   }
 }
 
+void BarMap::clearBars(int32_t level, int32_t column, int32_t row) {
+  Level& l = levels_[level];
+  BarCell& cell = l.cells[static_cast<size_t>(row) * l.columns + column];
+  if (level == 0) barCells_ -= cell.bars;
+  cell.bars = false;
+}
+
 float BarMap::continuity(const int32_t* bits, int32_t width, int32_t height, float cx, float cy,
                          float degrees, float length, float apart) {
   const double a = degrees * kPi<double> / 180;

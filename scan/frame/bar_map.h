@@ -46,6 +46,8 @@ class BarMap {
                           float degrees, float length, float apart);
   // Cells of level 0 that show bars.
   int32_t barCells() const { return barCells_; }
+  // A cell known to hold no 1D symbol's bars (inside a QR symbol found) shows none.
+  void clearBars(int32_t level, int32_t column, int32_t row);
 
  private:
   struct Level {

@@ -25,6 +25,7 @@ class PassFrame {
   void buildMap();
   bool mapBuilt() const { return mapBuilt_; }
   const BarMap& map() const { return map_; }
+  BarMap& map() { return map_; }
 
   // The binarized copy as bytes: 0 black, 255 white.
   std::vector<uint8_t> view() const;

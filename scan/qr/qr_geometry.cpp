@@ -95,6 +95,17 @@ QrGeometry describeQrSymbol(const FinderCentre centres[3], const QrShapeLimits& 
   return g;
 }
 
+void qrSquareCorners(const FinderCentre& tl, const FinderCentre& tr, const FinderCentre& bl,
+                     int dimension, float out, FramePoint corners[4]) {
+  const float span = static_cast<float>(std::max(8, dimension - 7));
+  const float ux = (tr.x - tl.x) / span, uy = (tr.y - tl.y) / span;
+  const float vx = (bl.x - tl.x) / span, vy = (bl.y - tl.y) / span;
+  corners[0] = {tl.x - out * (ux + vx), tl.y - out * (uy + vy)};
+  corners[1] = {tr.x + out * (ux - vx), tr.y + out * (uy - vy)};
+  corners[2] = {tr.x + bl.x - tl.x + out * (ux + vx), tr.y + bl.y - tl.y + out * (uy + vy)};
+  corners[3] = {bl.x + out * (vx - ux), bl.y + out * (vy - uy)};
+}
+
 bool mayBeQrSymbol(const FinderCentre centres[3], const QrShapeLimits& limits, int corner) {
   QrGeometry g;
   return describe(centres, limits, corner, g) == nullptr;

@@ -15,6 +15,12 @@ const char* rejectionAtEveryCorner(const FinderCentre centres[3], const QrShapeL
 
 QrGeometry describeQrSymbol(const FinderCentre centres[3], const QrShapeLimits& limits,
                             int corner = -1);
+// The corners of a symbol of `dimension` modules whose finder centres are tl, tr
+// and bl, `out` modules beyond the centres (3.5 reach its edge): top left, top
+// right, bottom right, bottom left.
+void qrSquareCorners(const FinderCentre& tl, const FinderCentre& tr, const FinderCentre& bl,
+                     int dimension, float out, FramePoint corners[4]);
+
 // Whether describeQrSymbol finds the shape plausible, without its description.
 bool mayBeQrSymbol(const FinderCentre centres[3], const QrShapeLimits& limits, int corner);
 

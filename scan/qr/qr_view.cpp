@@ -6,6 +6,7 @@
 #include "common/bit_matrix.h"
 #include "qrcode/finder_pattern_finder.h"
 #include "qrcode/finder_proportions.h"
+#include "scan/qr/qr_geometry.h"
 
 namespace kelbar::scan {
 namespace {
@@ -115,15 +116,9 @@ int32_t* MaskedMatrix::writableRow(int32_t y) {
 void MaskedMatrix::maskSymbol(const QrGeometry& g) {
   const FinderCentre tl = view_.toView(g.topLeft), tr = view_.toView(g.topRight),
                      bl = view_.toView(g.bottomLeft);
-  const float span = static_cast<float>(std::max(8, g.dimension - 7));
-  const float ux = (tr.x - tl.x) / span, uy = (tr.y - tl.y) / span;
-  const float vx = (bl.x - tl.x) / span, vy = (bl.y - tl.y) / span;
   constexpr float kOut = 4.5f;  // a finder's half width and a module of quiet zone
-  const FramePoint corners[4] = {
-      {tl.x - kOut * (ux + vx), tl.y - kOut * (uy + vy)},
-      {tr.x + kOut * (ux - vx), tr.y + kOut * (uy - vy)},
-      {tr.x + bl.x - tl.x + kOut * (ux + vx), tr.y + bl.y - tl.y + kOut * (uy + vy)},
-      {bl.x + kOut * (vx - ux), bl.y + kOut * (vy - uy)}};
+  FramePoint corners[4];
+  qrSquareCorners(tl, tr, bl, g.dimension, kOut, corners);
   float top = INFINITY, bottom = -INFINITY;
   for (const FramePoint& c : corners) {
     top = std::min(top, c.y);

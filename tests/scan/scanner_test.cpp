@@ -74,6 +74,35 @@ TEST(Scanner, ReportsEverySymbolAndStopsAtTheFirstWhenAsked) {
   EXPECT_EQ(scan.symbols.size(), 1u);
 }
 
+// The lines leave out the cells of a QR symbol found, and no more: a 1D symbol
+// whose quiet zone touches the QR symbol's reads, beside a symbol square-on and
+// along the edge of one turned by 45 degrees, where the square's bounds reach
+// far past it.
+TEST(Scanner, ReadsA1DSymbolBesideAQrSymbol) {
+  struct Case {
+    float qrDegrees;
+    UpcEanSymbology symbology;
+    const char* digits;
+    float x, y, degrees;  // the 1D symbol's centre and reading direction
+  } cases[] = {
+      {0, UpcEanSymbology::kEan13, "4006381333931", 322, 240, 0},
+      {45, UpcEanSymbology::kEan8, "96385074", 272, 188, 45},
+  };
+  for (const Case& c : cases) {
+    SyntheticFrame frame = blankFrame(640, 480, 200);
+    // 25 modules of 4 pixels and 4 of quiet zone: 66 pixels from the centre to its edge.
+    QrPlacement place =
+        squareQr(25, c.qrDegrees == 0 ? 150 : 200, c.qrDegrees == 0 ? 240 : 260, 4, c.qrDegrees);
+    QrCentre centres[3];
+    drawQr(frame, qrModules(25, 5), 25, place, centres);
+    drawSymbol(frame, c.symbology, c.digits, placeAt(c.x, c.y, 2, c.degrees, 60));
+    const FrameScan scan = Scanner{ScanOptions{}}.scan(frame.view());
+    EXPECT_EQ(scan.qrSymbols.size(), 1u) << c.qrDegrees;
+    ASSERT_EQ(scan.symbols.size(), 1u) << c.qrDegrees;
+    EXPECT_EQ(scan.symbols[0].digits, c.digits) << c.qrDegrees;
+  }
+}
+
 TEST(Scanner, ReadsLightBarsOnADarkGroundOnlyWhenAsked) {
   SyntheticFrame frame = blankFrame(400, 300, 40);
   SymbolPlacement place = placeAt(200, 150, 2.5f, 20, 90);

@@ -71,8 +71,12 @@ LineFit fitAlongLine(const Shade& shade, float x, float y, Vector2 dir, float un
     const float s = static_cast<float>(i) * step - reach;
     profile[i] = shade.at(x + s * dir.x, y + s * dir.y);
   }
+  // Positions in samples, by a multiplication: the coarse search reads
+  // the profile over a thousand times.
+  const float perPixel = 1 / step;
+  const float last = static_cast<float>(count - 1);
   auto read = [&](float s) {
-    const float f = std::clamp((s + reach) / step, 0.0f, static_cast<float>(count - 1));
+    const float f = std::clamp((s + reach) * perPixel, 0.0f, last);
     const int32_t i = std::min(static_cast<int32_t>(f), count - 2);
     return profile[i] + (f - static_cast<float>(i)) * (profile[i + 1] - profile[i]);
   };

@@ -16,6 +16,12 @@ constexpr float kMinFinderShare = 0.75f;
 // chance, hardly their separation (on the corpus every true centre shows 2 or
 // more, four in five centres that are no finder pattern less).
 constexpr float kMinSeparation = 2.0f;
+// Along the diagonals through a centre, looser: every centre of a symbol located
+// in the corpus and the photos shows 0.72 of its samples right and a
+// separation of 1.5 there at least; a tenth of the other centres the row and
+// the column let through, mostly on slanted bars, fall under these.
+constexpr float kMinDiagonalShare = 0.65f;
+constexpr float kMinDiagonalSeparation = 1.0f;
 // A pattern's unit along a side or its column, searched over this range of
 // the module the finder measured along its row: foreshortened, a side's
 // module may be a third of the row's, or the row's a third of the side's.
@@ -116,17 +122,27 @@ LineFit fitOnce(LineFitMemo* memo, const Shade& shade, float x, float y, Vector2
 
 }  // namespace
 
-bool showsFinderPattern(const uint8_t* luminance, int32_t width, int32_t height,
-                        const FinderCentre& c, bool inverted, LineFitMemo* memo) {
-  if (width < 1 || height < 1) return false;
+PatternShown showsFinderPattern(const uint8_t* luminance, int32_t width, int32_t height,
+                                const FinderCentre& c, bool inverted, LineFitMemo* memo) {
+  if (width < 1 || height < 1) return PatternShown::kNone;
   const Shade shade{luminance, width, height, inverted};
   // The finder measured the row: the pattern there is its module's; a square's
   // column through the centre is as wide, foreshortening aside.
   const LineFit row = fitOnce(memo, shade, c.x, c.y, {1, 0}, c.moduleSize, 0.8f, 1.25f);
-  if (row.share < kMinLineShare || row.separation < kMinSeparation) return false;
+  if (row.share < kMinLineShare || row.separation < kMinSeparation) return PatternShown::kNone;
   const LineFit column =
       fitOnce(memo, shade, c.x, c.y, {0, 1}, c.moduleSize, kLeastSideUnit, kLargestSideUnit);
-  return column.share >= kMinLineShare && column.separation >= kMinSeparation;
+  if (column.share < kMinLineShare || column.separation < kMinSeparation)
+    return PatternShown::kNone;
+  // Of the two diagonals one runs within 22.5 degrees of any bars.
+  constexpr float kHalf = 0.70710678f;
+  for (const Vector2 diagonal : {Vector2{kHalf, kHalf}, Vector2{kHalf, -kHalf}}) {
+    const LineFit f =
+        fitOnce(memo, shade, c.x, c.y, diagonal, c.moduleSize, kLeastSideUnit, kLargestSideUnit);
+    if (f.share < kMinDiagonalShare || f.separation < kMinDiagonalSeparation)
+      return PatternShown::kRowAndColumn;
+  }
+  return PatternShown::kEveryLine;
 }
 
 QrModuleEvidence checkQrModules(const uint8_t* luminance, int32_t width, int32_t height,

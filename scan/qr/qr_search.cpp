@@ -182,13 +182,15 @@ bool QrSearch::scanRows(const QrPass& plane, const QrView& v, int32_t top, int32
       pick[k] = pool_.find(c);
       if (pick[k] >= 0) continue;
       pick[k] = pool_.add(c);
-      // A centre whose pattern does not show on the luminance pairs with none.
-      if (options_.qrCheck &&
-          !showsFinderPattern(plane.luminance, plane.width, plane.height, c, v.inverted, &fits_)) {
-        pool_.markUsed(pick[k]);
-      } else {
-        fresh = true;
-      }
+      // A centre whose pattern does not show on the luminance pairs with none;
+      // one that shows along its row and column only (slanted bars) is no
+      // pattern either, but lets the calls go on to meet what lies beyond it.
+      const PatternShown shown = options_.qrCheck
+                                     ? showsFinderPattern(plane.luminance, plane.width,
+                                                          plane.height, c, v.inverted, &fits_)
+                                     : PatternShown::kEveryLine;
+      if (shown != PatternShown::kEveryLine) pool_.markUsed(pick[k]);
+      fresh = fresh || shown != PatternShown::kNone;
     }
     // A call that met no new centre that could be a pattern ends the stretch.
     if (!fresh) return false;

@@ -82,6 +82,40 @@ TEST(QrCheck, FindsTheModulesOfASymbolAtAnyTurnAndFromAnAngle) {
   }
 }
 
+// Each true centre shows its pattern along its row, its column and both
+// diagonals at any turn; the rings of a finder pattern drawn as slanted bars
+// (a 1D symbol's bars or stripes at 40 degrees) fit the row and the column,
+// not the diagonal that runs almost along them.
+TEST(QrCheck, CentresShowTheirPatternAtAnyTurnButSlantedBarsDoNot) {
+  for (float degrees : {0.0f, 17.0f, 45.0f, 120.0f}) {
+    SyntheticFrame frame = blankFrame(360, 360, 128);
+    QrCentre drawn[3];
+    drawQr(frame, qrModules(29, 7), 29, squareQr(29, 180, 180, 4, degrees), drawn);
+    FinderCentre centres[3];
+    finderCentres(drawn, centres);
+    for (const FinderCentre& c : centres) {
+      EXPECT_EQ(showsFinderPattern(frame.pixels.data(), frame.width, frame.height, c, false),
+                PatternShown::kEveryLine)
+          << degrees << " at " << c.x << ", " << c.y;
+    }
+  }
+  constexpr float kModule = 6, kAngle = 40 * kPi<float> / 180;
+  SyntheticFrame bars = blankFrame(200, 200, 220);
+  for (int32_t y = 0; y < bars.height; ++y) {
+    for (int32_t x = 0; x < bars.width; ++x) {
+      // Modules across the bars from the middle: a core of three, a light
+      // ring, a dark ring, then light.
+      const float t =
+          std::fabs(-(x + 0.5f - 100) * std::sin(kAngle) + (y + 0.5f - 100) * std::cos(kAngle)) /
+          kModule;
+      if (t < 1.5f || (t >= 2.5f && t < 3.5f)) bars.pixels[static_cast<size_t>(y) * 200 + x] = 30;
+    }
+  }
+  const FinderCentre onBars{100, 100, kModule / std::sin(kAngle), 3};
+  EXPECT_EQ(showsFinderPattern(bars.pixels.data(), bars.width, bars.height, onBars, false),
+            PatternShown::kRowAndColumn);
+}
+
 // Fits kept from one check to the next give every check what it finds alone:
 // the same centres held as a symbol of dark modules and of light ones, at each
 // of their corners, and each centre's own pattern, through one memo.

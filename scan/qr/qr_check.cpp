@@ -123,7 +123,8 @@ LineFit fitOnce(LineFitMemo* memo, const Shade& shade, float x, float y, Vector2
 }  // namespace
 
 PatternShown showsFinderPattern(const uint8_t* luminance, int32_t width, int32_t height,
-                                const FinderCentre& c, bool inverted, LineFitMemo* memo) {
+                                const FinderCentre& c, bool inverted, bool diagonals,
+                                LineFitMemo* memo) {
   if (width < 1 || height < 1) return PatternShown::kNone;
   const Shade shade{luminance, width, height, inverted};
   // The finder measured the row: the pattern there is its module's; a square's
@@ -134,6 +135,7 @@ PatternShown showsFinderPattern(const uint8_t* luminance, int32_t width, int32_t
       fitOnce(memo, shade, c.x, c.y, {0, 1}, c.moduleSize, kLeastSideUnit, kLargestSideUnit);
   if (column.share < kMinLineShare || column.separation < kMinSeparation)
     return PatternShown::kNone;
+  if (!diagonals) return PatternShown::kEveryLine;
   // Of the two diagonals one runs within 22.5 degrees of any bars.
   constexpr float kHalf = 0.70710678f;
   for (const Vector2 diagonal : {Vector2{kHalf, kHalf}, Vector2{kHalf, -kHalf}}) {

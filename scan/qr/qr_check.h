@@ -25,14 +25,14 @@ struct QrModuleEvidence {
 };
 
 // Where a centre the finder reported shows a finder pattern on the luminance:
-// along no line, along its row and its column, or along both diagonals too. Any
-// line through a pattern's centre crosses its rings alike, whatever the
-// symbol's turn; bars at a slant fit the row and the column, and not the line
-// that runs along them. Fits come from `memo` where given (kept for this
-// luminance frame only).
+// along no line, along its row and its column, or (when `diagonals` asks for
+// them) along both diagonals too. Any line through a pattern's centre crosses
+// its rings alike, whatever the symbol's turn; bars at a slant fit the row and
+// the column, and not the line that runs along them. Fits come from `memo`
+// where given (kept for this luminance frame only).
 enum class PatternShown { kNone, kRowAndColumn, kEveryLine };
 PatternShown showsFinderPattern(const uint8_t* luminance, int32_t width, int32_t height,
-                                const FinderCentre& centre, bool inverted,
+                                const FinderCentre& centre, bool inverted, bool diagonals,
                                 LineFitMemo* memo = nullptr);
 
 // The modules of the symbol the geometry describes, on a width x height

@@ -183,12 +183,15 @@ bool QrSearch::scanRows(const QrPass& plane, const QrView& v, int32_t top, int32
       if (pick[k] >= 0) continue;
       pick[k] = pool_.add(c);
       // A centre whose pattern does not show on the luminance pairs with none;
-      // one that shows along its row and column only (slanted bars) is no
-      // pattern either, but lets the calls go on to meet what lies beyond it.
-      const PatternShown shown = options_.qrCheck
-                                     ? showsFinderPattern(plane.luminance, plane.width,
-                                                          plane.height, c, v.inverted, &fits_)
-                                     : PatternShown::kEveryLine;
+      // one in a cell of bars that shows along its row and column only (slanted
+      // bars) is no pattern either, but lets the calls go on to meet what lies
+      // beyond it.
+      const bool amongBars =
+          inBarCell(plane.map, static_cast<int32_t>(c.x), static_cast<int32_t>(c.y));
+      const PatternShown shown =
+          options_.qrCheck ? showsFinderPattern(plane.luminance, plane.width, plane.height, c,
+                                                v.inverted, amongBars, &fits_)
+                           : PatternShown::kEveryLine;
       if (shown != PatternShown::kEveryLine) pool_.markUsed(pick[k]);
       fresh = fresh || shown != PatternShown::kNone;
     }

@@ -42,18 +42,18 @@ FinderCentre QrView::toView(const FinderCentre& f) const {
   return {c.x / sx - static_cast<float>(left), c.y / sy, c.moduleSize / sx, c.confirmations};
 }
 
+bool inBarCell(const BarMap* map, int32_t x, int32_t y) {
+  if (map == nullptr) return false;
+  const int32_t c = std::min(x / BarMap::kCellWidth, map->columns(0) - 1);
+  const int32_t r = std::min(y / BarMap::kCellHeight, map->rows(0) - 1);
+  return c >= 0 && r >= 0 && map->cell(0, c, r).bars;
+}
+
 FinderRuns findFinderRuns(const int32_t* bits, int32_t width, int32_t height, int32_t step,
                           const BarMap* map) {
   const int32_t rowWords = matrixRowWords(width);
   auto pixel = [&](int32_t x, int32_t y) {
     return (bits[static_cast<size_t>(y) * rowWords + (x >> 5)] >> (x & 31)) & 1;
-  };
-  // The pattern's middle, in the cell of the bar map it lies in.
-  auto amongBars = [&](int32_t x, int32_t y) {
-    if (map == nullptr) return false;
-    const int32_t c = std::min(x / BarMap::kCellWidth, map->columns(0) - 1);
-    const int32_t r = std::min(y / BarMap::kCellHeight, map->rows(0) - 1);
-    return c >= 0 && r >= 0 && map->cell(0, c, r).bars;
   };
   FinderRuns found;
   for (int32_t y = 0; y < height; y += step) {
@@ -77,7 +77,8 @@ FinderRuns findFinderRuns(const int32_t* bits, int32_t width, int32_t height, in
         start = x;
         if (++seen < 5 || !ratioMayMatch(runs) || !proportionsMatch(runs)) continue;
         const int32_t middle = x - runs[4] - runs[3] - (runs[2] + 1) / 2;
-        if (amongBars(middle, y)) continue;
+        // The pattern's middle, in the cell of the bar map it lies in.
+        if (inBarCell(map, middle, y)) continue;
         found.any = true;
         const int64_t total = runTotal(runs);
         if (total < kLeastSquaredRuns) continue;

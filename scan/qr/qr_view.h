@@ -26,6 +26,9 @@ struct QrView {
   FinderCentre toView(const FinderCentre& c) const;
 };
 
+// Whether the bar map, where there is one, sees bars in the cell of a pixel.
+bool inBarCell(const BarMap* map, int32_t x, int32_t y);
+
 // What the rows of a matrix, every `step`-th, show of finder patterns: five
 // runs in the ratio of one (either way round, dark or light first) outside the
 // cells where the bar map (when there is one) sees bars, whose runs come in

@@ -94,7 +94,7 @@ TEST(QrCheck, CentresShowTheirPatternAtAnyTurnButSlantedBarsDoNot) {
     FinderCentre centres[3];
     finderCentres(drawn, centres);
     for (const FinderCentre& c : centres) {
-      EXPECT_EQ(showsFinderPattern(frame.pixels.data(), frame.width, frame.height, c, false),
+      EXPECT_EQ(showsFinderPattern(frame.pixels.data(), frame.width, frame.height, c, false, true),
                 PatternShown::kEveryLine)
           << degrees << " at " << c.x << ", " << c.y;
     }
@@ -112,7 +112,7 @@ TEST(QrCheck, CentresShowTheirPatternAtAnyTurnButSlantedBarsDoNot) {
     }
   }
   const FinderCentre onBars{100, 100, kModule / std::sin(kAngle), 3};
-  EXPECT_EQ(showsFinderPattern(bars.pixels.data(), bars.width, bars.height, onBars, false),
+  EXPECT_EQ(showsFinderPattern(bars.pixels.data(), bars.width, bars.height, onBars, false, true),
             PatternShown::kRowAndColumn);
 }
 
@@ -146,8 +146,8 @@ TEST(QrCheck, FitsKeptAcrossChecksChangeNoVerdict) {
         held += kept.holds;
       }
       for (const FinderCentre& c : centres) {
-        EXPECT_EQ(showsFinderPattern(pixels, frame.width, frame.height, c, inverted, &memo),
-                  showsFinderPattern(pixels, frame.width, frame.height, c, inverted))
+        EXPECT_EQ(showsFinderPattern(pixels, frame.width, frame.height, c, inverted, true, &memo),
+                  showsFinderPattern(pixels, frame.width, frame.height, c, inverted, true))
             << inverted;
       }
     }

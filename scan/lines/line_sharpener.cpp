@@ -23,14 +23,14 @@ LineSharpener::LineSharpener(float sigma, int32_t amount)
 
 void LineSharpener::apply(const uint8_t* in, int32_t count, uint8_t* out) const {
   const int32_t last = count - 1;
+  const int32_t* half = kernel_.data() + radius_;  // the kernel is even: half[-k] == half[k]
   for (int32_t i = 0; i < count; ++i) {
-    int32_t smooth = 0;
+    int32_t smooth = half[0] * in[i];
     if (i >= radius_ && i + radius_ <= last) {
-      const uint8_t* p = in + i - radius_;
-      for (int32_t k = 0; k <= 2 * radius_; ++k) smooth += kernel_[k] * p[k];
+      for (int32_t k = 1; k <= radius_; ++k) smooth += half[k] * (in[i - k] + in[i + k]);
     } else {
-      for (int32_t k = -radius_; k <= radius_; ++k)
-        smooth += kernel_[k + radius_] * in[std::clamp(i + k, 0, last)];
+      for (int32_t k = 1; k <= radius_; ++k)
+        smooth += half[k] * (in[std::max(i - k, 0)] + in[std::min(i + k, last)]);
     }
     const int32_t centre = in[i] << kScaleBits;
     const int32_t value =

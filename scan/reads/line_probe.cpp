@@ -54,12 +54,9 @@ bool LineProbe::agrees(const PassFrame& plane, const LineDirection& d, float off
   // longer symbol through the ends of its bars may see the quiet zone of a part
   // of it, the lines beside it do not.
   SymbolGrid grid;
-  LuminanceEvidence e;
   return fitModuleGrid(probe_.row.data(), count, read.format, read.digits, result[kResultLeftX],
                        result[kResultRightX], &grid) &&
-         gridFits(grid) &&
-         luminanceEvidence(plane, d, offset, s, grid, attempt.inverted, read.module, &e) &&
-         e.quietZones;
+         gridFits(grid) && quietZonesShow(plane, d, offset, s, grid, attempt.inverted, read.module);
 }
 
 bool LineProbe::agreesWithAny(const PassFrame& plane, const LineDirection& d, float offset,
@@ -84,6 +81,24 @@ bool LineProbe::agreesWithAny(const PassFrame& plane, const LineDirection& d, fl
 bool LineProbe::luminanceEvidence(const PassFrame& plane, const LineDirection& d, float offset,
                                   const Samples& s, SymbolGrid grid, bool inverted, float module,
                                   LuminanceEvidence* evidence) {
+  CheckLine line;
+  if (!sampleCheckLine(plane, d, offset, s, module, grid, &line)) return false;
+  *evidence = checkLuminance(checkLine_.data(), line.count, grid, inverted, kQuietModules,
+                             line.frameBefore, line.frameAfter);
+  return true;
+}
+
+bool LineProbe::quietZonesShow(const PassFrame& plane, const LineDirection& d, float offset,
+                               const Samples& s, SymbolGrid grid, bool inverted, float module) {
+  CheckLine line;
+  return sampleCheckLine(plane, d, offset, s, module, grid, &line) &&
+         checkQuietZones(checkLine_.data(), line.count, grid, inverted, kQuietModules,
+                         line.frameBefore, line.frameAfter)
+             .quietZones;
+}
+
+bool LineProbe::sampleCheckLine(const PassFrame& plane, const LineDirection& d, float offset,
+                                const Samples& s, float module, SymbolGrid& grid, CheckLine* line) {
   float c0 = 0, c1 = 0;
   if (!clipToFrame(d, offset, plane.width, plane.height, &c0, &c1)) return false;
   const int32_t reach = static_cast<int32_t>(std::ceil((kQuietModules + 2) * module / s.step));
@@ -100,8 +115,7 @@ bool LineProbe::luminanceEvidence(const PassFrame& plane, const LineDirection& d
   // The grid in the longer line's indices, reading order kept.
   const int32_t shift = grid.reversed ? after : before;
   for (int32_t k = 0; k <= grid.elements; ++k) grid.edges[k] += shift;
-  *evidence = checkLuminance(checkLine_.data(), count, grid, inverted, kQuietModules,
-                             before < reach, after < reach);
+  *line = {count, before < reach, after < reach};
   return true;
 }
 

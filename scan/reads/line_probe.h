@@ -45,8 +45,20 @@ class LineProbe {
   bool luminanceEvidence(const PassFrame& plane, const LineDirection& d, float offset,
                          const Samples& s, SymbolGrid grid, bool inverted, float module,
                          LuminanceEvidence* evidence);
+  // Whether that luminance shows the read's quiet zones (false when the line
+  // misses the frame): all a line confirming a read needs to show.
+  bool quietZonesShow(const PassFrame& plane, const LineDirection& d, float offset,
+                      const Samples& s, SymbolGrid grid, bool inverted, float module);
 
  private:
+  struct CheckLine {
+    int32_t count;
+    bool frameBefore, frameAfter;  // the frame's edge cuts the line short of the quiet zone
+  };
+  // That luminance into checkLine_, and `grid` moved into its indices.
+  bool sampleCheckLine(const PassFrame& plane, const LineDirection& d, float offset,
+                       const Samples& s, float module, SymbolGrid& grid, CheckLine* line);
+
   const ScanOptions& options_;
   const LineSampler& sampler_;
   LineBuffers probe_;

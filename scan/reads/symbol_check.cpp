@@ -214,6 +214,11 @@ float localResidual(const GridModel& m, const float* edges, const int32_t* place
   return worst;
 }
 
+// Whether every binarized edge lies near the smooth grid.
+bool nearSmoothGrid(const SymbolGrid& grid) {
+  return grid.residual <= kMaxResidualModules + kMaxResidualSamples / grid.leastModule;
+}
+
 }  // namespace
 
 bool fitModuleGrid(const uint8_t* row, int32_t count, int32_t format, const std::string& digits,
@@ -272,32 +277,45 @@ bool fitModuleGrid(const uint8_t* row, int32_t count, int32_t format, const std:
   g.stretch = f.largestModule / f.leastModule;
   g.residual = f.residual;
   g.widening = f.widening;
-  g.localResidual = localResidual(m, edges, g.places, modules, elements, use);
+  // Only a grid off the smooth one by more than that allows may still bend locally.
+  if (!nearSmoothGrid(g))
+    g.localResidual = localResidual(m, edges, g.places, modules, elements, use);
   *grid = g;
   return true;
 }
 
 bool gridFits(const SymbolGrid& grid) {
   const float samples = kMaxResidualSamples / grid.leastModule;
-  const bool near = grid.residual <= kMaxResidualModules + samples ||
-                    (grid.residual <= kMaxBentResidual + samples &&
-                     grid.localResidual <= kMaxLocalResidual + samples);
+  const bool near = nearSmoothGrid(grid) || (grid.residual <= kMaxBentResidual + samples &&
+                                             grid.localResidual <= kMaxLocalResidual + samples);
   return near && grid.stretch <= kMaxStretch && grid.widening <= kMaxWidening;
 }
 
-LuminanceEvidence checkLuminance(const uint8_t* luminance, int32_t count, const SymbolGrid& grid,
-                                 bool inverted, float quietModules, bool frameBefore,
-                                 bool frameAfter) {
-  LuminanceEvidence e;
-  auto at = [&](int32_t i) {
-    const int32_t v = luminance[grid.reversed ? count - 1 - i : i];
+namespace {
+
+// The luminance of a check as a read sees it: in reading order, bars dark.
+struct ReadLuminance {
+  const uint8_t* luminance;
+  int32_t count;
+  bool reversed, inverted;
+  int32_t operator()(int32_t i) const {
+    const int32_t v = luminance[reversed ? count - 1 - i : i];
     return inverted ? 255 - v : v;
-  };
+  }
+};
+
+// The quiet zones of checkLuminance, into e (quietZones left false), and the
+// mean levels of the bars and the spaces; false where the line cannot hold the
+// symbol or its bars are not darker.
+bool measureQuietZones(const ReadLuminance& at, const SymbolGrid& grid, float quietModules,
+                       bool frameBefore, bool frameAfter, LuminanceEvidence& e, float* barLevel,
+                       float* spaceLevel) {
+  const int32_t count = at.count;
   const int32_t elements = grid.elements;
   const int32_t begin = grid.edges[0];
   const int32_t end = grid.edges[elements];
   e.failure = "off the line";
-  if (end > count || begin < 0 || elements < 3) return e;
+  if (end > count || begin < 0 || elements < 3) return false;
   // Mean of bars and of spaces over the symbol, and the level between them.
   int64_t sums[2] = {0, 0};
   int64_t counts[2] = {0, 0};
@@ -307,13 +325,13 @@ LuminanceEvidence checkLuminance(const uint8_t* luminance, int32_t count, const 
       ++counts[k % 2];
     }
   }
-  if (counts[0] == 0 || counts[1] == 0) return e;
+  if (counts[0] == 0 || counts[1] == 0) return false;
   e.failure = "";
   const float bar = static_cast<float>(sums[0]) / static_cast<float>(counts[0]);
   const float space = static_cast<float>(sums[1]) / static_cast<float>(counts[1]);
   if (bar >= space) {
     e.failure = "bars not darker than their spaces on the luminance";
-    return e;
+    return false;
   }
   const float level = (bar + space) / 2;
 
@@ -337,6 +355,39 @@ LuminanceEvidence checkLuminance(const uint8_t* luminance, int32_t count, const 
   const float quietBegin = begin - quietModules * m0, quietEnd = end - 1 + quietModules * m1;
   e.quietBefore = quietShare(begin - m0, quietBegin, m0, cutBefore && quietBegin < 0);
   e.quietAfter = quietShare(end - 1 + m1, quietEnd, m1, cutAfter && quietEnd > count - 1);
+  *barLevel = bar;
+  *spaceLevel = space;
+  return true;
+}
+
+bool quietEnough(const LuminanceEvidence& e) {
+  return e.quietBefore >= kMinQuietShare && e.quietAfter >= kMinQuietShare;
+}
+
+}  // namespace
+
+LuminanceEvidence checkQuietZones(const uint8_t* luminance, int32_t count, const SymbolGrid& grid,
+                                  bool inverted, float quietModules, bool frameBefore,
+                                  bool frameAfter) {
+  LuminanceEvidence e;
+  float bar = 0, space = 0;
+  if (measureQuietZones({luminance, count, grid.reversed, inverted}, grid, quietModules,
+                        frameBefore, frameAfter, e, &bar, &space)) {
+    e.quietZones = quietEnough(e);
+  }
+  return e;
+}
+
+LuminanceEvidence checkLuminance(const uint8_t* luminance, int32_t count, const SymbolGrid& grid,
+                                 bool inverted, float quietModules, bool frameBefore,
+                                 bool frameAfter) {
+  LuminanceEvidence e;
+  const ReadLuminance at{luminance, count, grid.reversed, inverted};
+  float bar = 0, space = 0;
+  if (!measureQuietZones(at, grid, quietModules, frameBefore, frameAfter, e, &bar, &space))
+    return e;
+  const int32_t elements = grid.elements;
+  const float m0 = grid.startModule, m1 = grid.endModule;
 
   // Each inner element against its neighbours, on the mean of its inner samples.
   float means[kMaxSymbolElements];
@@ -416,7 +467,7 @@ LuminanceEvidence checkLuminance(const uint8_t* luminance, int32_t count, const 
   } else {
     e.edgeResidual = INFINITY;
   }
-  e.quietZones = e.quietBefore >= kMinQuietShare && e.quietAfter >= kMinQuietShare;
+  e.quietZones = quietEnough(e);
   if (!e.quietZones) {
     e.failure = "no quiet zone on the luminance";
   } else if (e.orderedElements < kMinOrderedShare) {

@@ -26,6 +26,11 @@ const std::vector<Segment>& LinePlanner::plan(int32_t width, int32_t height, boo
                                               const BarMap& map, Region region,
                                               const OwnPassCells& own) {
   segments_.clear();
+  map_ = &map;
+  region_ = region;
+  own_ = &own;
+  width_ = width;
+  height_ = height;
   if (everyLine) {
     addEveryLine(width, height);
     return segments_;
@@ -54,16 +59,14 @@ void LinePlanner::addEveryLine(int32_t width, int32_t height) {
 void LinePlanner::addBarCells(int32_t width, int32_t height, const BarMap& map, Region region,
                               const OwnPassCells& own) {
   // Each bar cell adds its stretch to the lines of the directions that cross its bars.
-  const float tolerance =
-      std::max(90.0f / static_cast<float>(grid_.planned.size()) + kDirectionSlack, kLeastTolerance);
+  const float tolerance = this->tolerance();
   for (int32_t level = 0; level < BarMap::kLevels; ++level) {
     const int32_t size = 1 << level;
     const float area = static_cast<float>(size * size);
     for (int32_t row = 0; row < map.rows(level); ++row) {
       for (int32_t column = 0; column < map.columns(level); ++column) {
         const BarCell& cell = map.cell(level, column, row);
-        if (!cell.bars) continue;
-        if (region == Region::kFlat && !own.wasFlat(level, column, row)) continue;
+        if (!scansCell(cell, level, column, row)) continue;
         // Bars the frame's own pass tried on luminance get the binarized copy only.
         const bool retried =
             region == Region::kNoBars && own.hadBars(level, column, row, map.columns(level));
@@ -80,21 +83,67 @@ void LinePlanner::addBarCells(int32_t width, int32_t height, const BarMap& map, 
         for (int32_t k : grid_.planned) {
           const LineDirection& d = grid_.directions[k];
           if (directionGap(cell.degrees, d.degrees) > tolerance) continue;
-          float oLow = INFINITY, oHigh = -INFINITY, tLow = INFINITY, tHigh = -INFINITY;
-          for (const FramePoint& c : corners) {
-            oLow = std::min(oLow, lineOffset(d, c));
-            oHigh = std::max(oHigh, lineOffset(d, c));
-            tLow = std::min(tLow, lineParameter(d, c));
-            tHigh = std::max(tHigh, lineParameter(d, c));
-          }
+          const LineSpan span = spanOfCorners(d, corners);
           int32_t first = 0, last = 0;
-          grid_.lines(oLow, oHigh, &first, &last);
-          for (int32_t j = first; j <= last; ++j)
-            segments_.push_back({k, j, tLow, tHigh, area, strength, cell.density, !retried});
+          grid_.lines(span.offset0, span.offset1, &first, &last);
+          for (int32_t j = first; j <= last; ++j) {
+            segments_.push_back({k, j, span.t0, span.t1, area, strength, cell.density, !retried});
+          }
         }
       }
     }
   }
+}
+
+float LinePlanner::tolerance() const {
+  return std::max(90.0f / static_cast<float>(grid_.planned.size()) + kDirectionSlack,
+                  kLeastTolerance);
+}
+
+bool LinePlanner::scansCell(const BarCell& cell, int32_t level, int32_t column, int32_t row) const {
+  return cell.bars && (region_ != Region::kFlat || own_->wasFlat(level, column, row));
+}
+
+bool LinePlanner::crossesOtherBars(int32_t direction, int32_t line, float t0, float t1,
+                                   const ReportedSymbols& reported, const FrameScan& out) const {
+  if (map_ == nullptr) return true;
+  const LineDirection& d = grid_.directions[direction];
+  const float offset = grid_.offset(line);
+  const float tolerance = this->tolerance();
+  // The cells the line crosses, at each level, from a margin before the
+  // stretch to a margin after it, in steps of half a cell's height.
+  for (int32_t level = 0; level < BarMap::kLevels; ++level) {
+    const int32_t cellWidth = BarMap::kCellWidth << level,
+                  cellHeight = BarMap::kCellHeight << level;
+    const float step = static_cast<float>(cellHeight) / 2;
+    int32_t lastColumn = -1, lastRow = -1;
+    for (float t = t0 - kMarginPixels; t <= t1 + kMarginPixels; t += step) {
+      const FramePoint p = pointOnLine(d, offset, t);
+      if (!(p.x >= 0 && p.y >= 0 && p.x < static_cast<float>(width_) &&
+            p.y < static_cast<float>(height_))) {
+        continue;
+      }
+      const int32_t column = static_cast<int32_t>(p.x) / cellWidth;
+      const int32_t row = static_cast<int32_t>(p.y) / cellHeight;
+      if ((column == lastColumn && row == lastRow) || column >= map_->columns(level) ||
+          row >= map_->rows(level)) {
+        continue;
+      }
+      lastColumn = column;
+      lastRow = row;
+      const BarCell& cell = map_->cell(level, column, row);
+      if (!scansCell(cell, level, column, row) ||
+          directionGap(cell.degrees, d.degrees) > tolerance) {
+        continue;
+      }
+      const float x0 = static_cast<float>(column * cellWidth);
+      const float y0 = static_cast<float>(row * cellHeight);
+      const float x1 = std::min<float>(x0 + cellWidth - 1, static_cast<float>(width_ - 1));
+      const float y1 = std::min<float>(y0 + cellHeight - 1, static_cast<float>(height_ - 1));
+      if (!reported.meets({x0, y0}, {x1, y1}, out)) return true;
+    }
+  }
+  return false;
 }
 
 void LinePlanner::sortByLine(int32_t width, int32_t height) {

@@ -30,7 +30,9 @@ bool LineProbe::agrees(const PassFrame& plane, const LineDirection& d, float off
   const int32_t count = static_cast<int32_t>(std::floor((to - from) / step)) + 1;
   if (count < kMinSamples) return false;
   const Samples s{from, step, count};
-  probe_.luminanceCount = 0;
+  // The attempt at half-pixel steps samples afresh, not between the plain
+  // luminance's samples.
+  if (attempt.source == LineSource::kFine) probe_.luminanceCount = 0;
   const bool filled =
       attempt.source == LineSource::kSharpened
           ? sampler_.fill(plane, d, offset, s, {LineSource::kLuminance, false}, probe_) &&
@@ -67,6 +69,8 @@ bool LineProbe::agreesWithAny(const PassFrame& plane, const LineDirection& d, fl
                               {LineSource::kLuminance, attempt.inverted},
                               {LineSource::kSharpened, attempt.inverted},
                               {LineSource::kFine, attempt.inverted}};
+  // The attempts on luminance share its samples; none are there yet.
+  probe_.luminanceCount = 0;
   for (size_t k = 0; k < std::size(attempts); ++k) {
     const Attempt& a = attempts[k];
     const bool repeated = std::any_of(attempts, attempts + k, [&](const Attempt& b) {

@@ -28,13 +28,11 @@ class LineProbe {
       : options_(options), sampler_(sampler) {}
 
   // Whether the line at `offset` of direction `d`, decoded between t0 and t1
-  // as `attempt` decodes, reads the same symbol starting near tStart;
-  // *foundStart is where its start guard lies on the line.
-  bool agrees(const PassFrame& plane, const LineDirection& d, float offset, const Attempt& attempt,
-              const LinearRead& read, float tStart, float t0, float t1, float* foundStart);
-  // The same with `attempt`, then (where luminance retries are on, or
-  // `everyAttempt` asks, to tell where a symbol reaches rather than to read
-  // one) the read's own attempt and the other luminance attempts.
+  // as `attempt` decodes, reads the same symbol starting near tStart
+  // (*foundStart is where its start guard lies on the line); then (where
+  // luminance retries are on, or `everyAttempt` asks, to tell where a symbol
+  // reaches rather than to read one) as the read's own attempt and the other
+  // luminance attempts decode.
   bool agreesWithAny(const PassFrame& plane, const LineDirection& d, float offset,
                      const Attempt& attempt, const LinearRead& read, float tStart, float t0,
                      float t1, bool everyAttempt, float* foundStart);
@@ -51,6 +49,11 @@ class LineProbe {
                       const Samples& s, SymbolGrid grid, bool inverted, float module);
 
  private:
+  // One attempt of agreesWithAny; luminance sampled by the one before on the
+  // same samples is used again.
+  bool agrees(const PassFrame& plane, const LineDirection& d, float offset, const Attempt& attempt,
+              const LinearRead& read, float tStart, float t0, float t1, float* foundStart);
+
   struct CheckLine {
     int32_t count;
     bool frameBefore, frameAfter;  // the frame's edge cuts the line short of the quiet zone

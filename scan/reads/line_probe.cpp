@@ -63,21 +63,37 @@ bool LineProbe::agrees(const PassFrame& plane, const LineDirection& d, float off
 
 bool LineProbe::agreesWithAny(const PassFrame& plane, const LineDirection& d, float offset,
                               const Attempt& attempt, const LinearRead& read, float tStart,
-                              float t0, float t1, bool everyAttempt, float* foundStart) {
+                              float t0, float t1, bool everyAttempt, float* foundStart,
+                              Attempt* lead) {
   const Attempt attempts[] = {attempt,
                               {read.source, read.inverted},
                               {LineSource::kLuminance, attempt.inverted},
                               {LineSource::kSharpened, attempt.inverted},
                               {LineSource::kFine, attempt.inverted}};
+  auto same = [](const Attempt& a, const Attempt& b) {
+    return a.source == b.source && a.inverted == b.inverted;
+  };
+  // Each attempt once; the lead first, where it is one of them.
+  Attempt order[std::size(attempts)];
+  size_t count = 0;
+  for (size_t k = 0; k < std::size(attempts); ++k) {
+    if (k > 0 && !options_.rowBinarizer && !everyAttempt) break;
+    const Attempt& a = attempts[k];
+    if (std::none_of(order, order + count, [&](const Attempt& b) { return same(a, b); }))
+      order[count++] = a;
+  }
+  if (lead != nullptr) {
+    Attempt* first =
+        std::find_if(order, order + count, [&](const Attempt& b) { return same(*lead, b); });
+    if (first != order + count) std::rotate(order, first, first + 1);
+  }
   // The attempts on luminance share its samples; none are there yet.
   probe_.luminanceCount = 0;
-  for (size_t k = 0; k < std::size(attempts); ++k) {
-    const Attempt& a = attempts[k];
-    const bool repeated = std::any_of(attempts, attempts + k, [&](const Attempt& b) {
-      return b.source == a.source && b.inverted == a.inverted;
-    });
-    if (repeated || (k > 0 && !options_.rowBinarizer && !everyAttempt)) continue;
-    if (agrees(plane, d, offset, a, read, tStart, t0, t1, foundStart)) return true;
+  for (size_t k = 0; k < count; ++k) {
+    if (agrees(plane, d, offset, order[k], read, tStart, t0, t1, foundStart)) {
+      if (lead != nullptr) *lead = order[k];
+      return true;
+    }
   }
   return false;
 }

@@ -32,10 +32,13 @@ class LineProbe {
   // (*foundStart is where its start guard lies on the line); then (where
   // luminance retries are on, or `everyAttempt` asks, to tell where a symbol
   // reaches rather than to read one) as the read's own attempt and the other
-  // luminance attempts decode.
+  // luminance attempts decode. Whether one of them agrees does not depend on
+  // the order they are tried in: *lead, where given, goes first, and becomes
+  // the one that agreed (on a symbol's lines one attempt tends to read them
+  // all).
   bool agreesWithAny(const PassFrame& plane, const LineDirection& d, float offset,
                      const Attempt& attempt, const LinearRead& read, float tStart, float t0,
-                     float t1, bool everyAttempt, float* foundStart);
+                     float t1, bool everyAttempt, float* foundStart, Attempt* lead = nullptr);
 
   // The luminance along the line at `offset` of `d`, sampled as s was and
   // reaching past the quiet zones of a read of `module` pixels per module,

@@ -151,11 +151,19 @@ void sampleMatrix(const int32_t* bits, int32_t width, int32_t height, const Line
   const FramePoint start = pointOnLine(d, offset, t0);
   const float sx = step * d.dx;
   const float sy = step * d.dy;
+  // The points move one way along each axis: where the first and the last lie
+  // inside the frame's pixel centres, all do, and none needs clamping.
+  const float last = static_cast<float>(count - 1);
+  const float xLast = start.x + last * sx, yLast = start.y + last * sy;
+  const bool inside = std::min(start.x, xLast) > 0 && std::min(start.y, yLast) > 0 &&
+                      std::max(start.x, xLast) < static_cast<float>(width - 1) &&
+                      std::max(start.y, yLast) < static_cast<float>(height - 1);
   for (int32_t i = 0; i < count; ++i) {
     // Each point from the start, not by adding steps, so that no error builds up.
     const float fi = static_cast<float>(i);
-    const int32_t x = nearest(start.x + fi * sx, width);
-    const int32_t y = nearest(start.y + fi * sy, height);
+    const float px = start.x + fi * sx, py = start.y + fi * sy;
+    const int32_t x = inside ? static_cast<int32_t>(px + 0.5f) : nearest(px, width);
+    const int32_t y = inside ? static_cast<int32_t>(py + 0.5f) : nearest(py, height);
     const uint32_t word = static_cast<uint32_t>(bits[static_cast<size_t>(y) * rowWords + (x >> 5)]);
     row[i] = static_cast<uint8_t>((word >> (x & 31)) & 1u);
   }
@@ -205,12 +213,12 @@ void sampleLuminance(const uint8_t* luminance, int32_t width, int32_t height,
     auto fixed = [](float v) { return static_cast<int64_t>(std::llround(v * 65536.0)); };
     const int64_t sx = fixed(step * d.dx), sy = fixed(step * d.dy);
     const int64_t ax = fixed(d.nx), ay = fixed(d.ny);
-    const int64_t x0 = fixed(a.x), y0 = fixed(a.y);
-    for (int32_t i = 0; i < count; ++i) {
+    // Whole steps in fixed point add up exactly.
+    int64_t px = fixed(a.x), py = fixed(a.y);
+    for (int32_t i = 0; i < count; ++i, px += sx, py += sy) {
       int32_t sum = 0;
-      for (int32_t k = 0; k < lines; ++k) {
-        const int64_t x = x0 + i * sx + k * ax;
-        const int64_t y = y0 + i * sy + k * ay;
+      int64_t x = px, y = py;
+      for (int32_t k = 0; k < lines; ++k, x += ax, y += ay) {
         const int32_t fx = static_cast<int32_t>((x >> 8) & 255);
         const int32_t fy = static_cast<int32_t>((y >> 8) & 255);
         const uint8_t* p = luminance + static_cast<size_t>(y >> 16) * width + (x >> 16);

@@ -19,6 +19,9 @@ constexpr float kMarginShare = 0.25f;
 // half in a 4K frame).
 constexpr float kDirectionSlack = 5;
 constexpr float kLeastTolerance = 11.25f;
+// A cell's strength is a multiple of this: a frame's line sums a few thousand
+// cells of strength 16 at most, well within a float's exact integers.
+constexpr float kStrengthStep = 1.0f / 256;
 
 }  // namespace
 
@@ -35,8 +38,9 @@ const std::vector<Segment>& LinePlanner::plan(int32_t width, int32_t height, boo
     addEveryLine(width, height);
     return segments_;
   }
+  indexLines(width, height);
   addBarCells(width, height, map, region, own);
-  sortByLine(width, height);
+  sortByLine();
   mergeAndWiden(width, height);
   orderCoarseAndFine();
   return segments_;
@@ -77,18 +81,21 @@ void LinePlanner::addBarCells(int32_t width, int32_t height, const BarMap& map, 
         const float y1 =
             std::min<float>(y0 + size * BarMap::kCellHeight - 1, static_cast<float>(height - 1));
         const FramePoint corners[4] = {{x0, y0}, {x1, y0}, {x0, y1}, {x1, y1}};
-        // Ideal bars, which continue unchanged, count 1.
+        // Ideal bars, which continue unchanged, count 1; in steps of
+        // kStrengthStep, so that a line's sum is exact in whatever order its
+        // cells join.
         const float strength =
-            area * 2 * cell.coherence * std::clamp(1 - cell.mismatches, 0.05f, 1.0f);
+            std::round(area * 2 * cell.coherence * std::clamp(1 - cell.mismatches, 0.05f, 1.0f) /
+                       kStrengthStep) *
+            kStrengthStep;
         for (int32_t k : grid_.planned) {
           const LineDirection& d = grid_.directions[k];
           if (directionGap(cell.degrees, d.degrees) > tolerance) continue;
           const LineSpan span = spanOfCorners(d, corners);
           int32_t first = 0, last = 0;
           grid_.lines(span.offset0, span.offset1, &first, &last);
-          for (int32_t j = first; j <= last; ++j) {
-            segments_.push_back({k, j, span.t0, span.t1, area, strength, cell.density, !retried});
-          }
+          for (int32_t j = first; j <= last; ++j)
+            add({k, j, span.t0, span.t1, area, strength, cell.density, !retried});
         }
       }
     }
@@ -146,8 +153,7 @@ bool LinePlanner::crossesOtherBars(int32_t direction, int32_t line, float t0, fl
   return false;
 }
 
-void LinePlanner::sortByLine(int32_t width, int32_t height) {
-  // A counting sort by line (the frame has a few thousand lines), then along each line.
+void LinePlanner::indexLines(int32_t width, int32_t height) {
   const int32_t directionCount = static_cast<int32_t>(grid_.directions.size());
   lineBase_.assign(static_cast<size_t>(directionCount) + 1, 0);
   firstLine_.resize(static_cast<size_t>(directionCount));
@@ -159,11 +165,44 @@ void LinePlanner::sortByLine(int32_t width, int32_t height) {
     firstLine_[k] = first;
     lineBase_[k + 1] = lineBase_[k] + std::max(0, last - first + 1);
   }
-  auto key = [&](const Segment& seg) {
-    return lineBase_[seg.direction] +
-           std::clamp(seg.line - firstLine_[seg.direction], 0,
-                      lineBase_[seg.direction + 1] - lineBase_[seg.direction] - 1);
-  };
+  lastOnLine_.assign(static_cast<size_t>(lineBase_[directionCount]), -1);
+}
+
+int32_t LinePlanner::lineKey(const Segment& seg) const {
+  return lineBase_[seg.direction] +
+         std::clamp(seg.line - firstLine_[seg.direction], 0,
+                    lineBase_[seg.direction + 1] - lineBase_[seg.direction] - 1);
+}
+
+void LinePlanner::add(const Segment& seg) {
+  // A stretch that meets or nearly meets the last one added to its line joins
+  // it now: a frame of bars everywhere adds dozens to each line, which would
+  // all join later.
+  int32_t& last = lastOnLine_[lineKey(seg)];
+  if (last >= 0) {
+    Segment& s = segments_[last];
+    if (s.line == seg.line && seg.t0 <= s.t1 + kMergeGap && seg.t1 >= s.t0 - kMergeGap) {
+      s.t0 = std::min(s.t0, seg.t0);
+      join(s, seg);
+      return;
+    }
+  }
+  last = static_cast<int32_t>(segments_.size());
+  segments_.push_back(seg);
+}
+
+void LinePlanner::join(Segment& into, const Segment& seg) {
+  into.t1 = std::max(into.t1, seg.t1);
+  into.cells += seg.cells;
+  into.strength += seg.strength;
+  into.density = std::max(into.density, seg.density);
+  into.ladder = into.ladder || seg.ladder;
+}
+
+void LinePlanner::sortByLine() {
+  // A counting sort by line (the frame has a few thousand lines), then along each line.
+  const int32_t directionCount = static_cast<int32_t>(grid_.directions.size());
+  auto key = [&](const Segment& seg) { return lineKey(seg); };
   bucketStart_.assign(static_cast<size_t>(lineBase_[directionCount]) + 1, 0);
   for (const Segment& seg : segments_) ++bucketStart_[key(seg) + 1];
   for (size_t b = 1; b < bucketStart_.size(); ++b) bucketStart_[b] += bucketStart_[b - 1];
@@ -186,11 +225,7 @@ void LinePlanner::mergeAndWiden(int32_t width, int32_t height) {
       Segment& last = segments_[merged - 1];
       if (last.direction == next.direction && last.line == next.line &&
           next.t0 <= last.t1 + kMergeGap) {
-        last.t1 = std::max(last.t1, next.t1);
-        last.cells += next.cells;
-        last.strength += next.strength;
-        last.density = std::max(last.density, next.density);
-        last.ladder = last.ladder || next.ladder;
+        join(last, next);
         continue;
       }
     }

@@ -54,8 +54,17 @@ class LinePlanner {
   void addEveryLine(int32_t width, int32_t height);
   void addBarCells(int32_t width, int32_t height, const BarMap& map, Region region,
                    const OwnPassCells& own);
+  // Where each direction's lines begin among all lines, for lineKey.
+  void indexLines(int32_t width, int32_t height);
+  // The index of a segment's line among all lines (lines off the frame share
+  // the first or the last of their direction).
+  int32_t lineKey(const Segment& seg) const;
+  // Adds a cell's stretch to its line.
+  void add(const Segment& seg);
+  // Stretch `seg` into `into`, which begins no later.
+  static void join(Segment& into, const Segment& seg);
   // By line, then along each line.
-  void sortByLine(int32_t width, int32_t height);
+  void sortByLine();
   void mergeAndWiden(int32_t width, int32_t height);
   void orderCoarseAndFine();
   // How far a cell's direction across its bars may lie from a planned one.
@@ -73,6 +82,7 @@ class LinePlanner {
   // Per direction, its first line and where its lines begin among all lines;
   // per line, where its segments begin after sorting.
   std::vector<int32_t> firstLine_, lineBase_, bucketStart_, bucketNext_;
+  std::vector<int32_t> lastOnLine_;  // per line, its segment added last; -1 for none
 };
 
 }  // namespace kelbar::scan

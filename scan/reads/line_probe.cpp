@@ -10,6 +10,13 @@
 #include "scan/reads/symbol_layout.h"
 
 namespace kelbar::scan {
+namespace {
+
+// Half-pixel steps tell apart modules of a pixel or two, and blurred ones of
+// up to about four: a probe of a read of wider modules does not take them.
+constexpr float kFineProbeModule = 4.5f;
+
+}  // namespace
 
 std::string resultDigits(const int32_t* result) {
   std::string digits;
@@ -79,6 +86,7 @@ bool LineProbe::agreesWithAny(const PassFrame& plane, const LineDirection& d, fl
   for (size_t k = 0; k < std::size(attempts); ++k) {
     if (k > 0 && !options_.rowBinarizer && !everyAttempt) break;
     const Attempt& a = attempts[k];
+    if (k > 0 && a.source == LineSource::kFine && read.module > kFineProbeModule) continue;
     if (std::none_of(order, order + count, [&](const Attempt& b) { return same(a, b); }))
       order[count++] = a;
   }

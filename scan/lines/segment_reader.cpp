@@ -67,7 +67,16 @@ void SegmentReader::setBudget(float pixels) {
 bool SegmentReader::readAll(const PassFrame& plane, const LinePlanner& planner, FrameScan& out) {
   for (const Segment& segment : planner.segments()) {
     if (lineSamples_ <= 0) break;
+    const size_t symbols = out.symbols.size();
     if (readOutsideSymbols(plane, planner, segment, out)) return true;
+    // Each symbol read leaves the rest of the lines half of what they had
+    // left: a frame seldom holds another, and one that holds several shows
+    // them among its strongest bars, which come first.
+    if (out.symbols.size() > symbols) {
+      lineSamples_ /= 2;
+      ladderSamples_ /= 2;
+      fineSamples_ /= 2;
+    }
   }
   return false;
 }

@@ -3,7 +3,8 @@
 // around the symbols already reported, then read on the binarized frame and,
 // on every third line and where that fails, on luminance as it stands,
 // sharpened, and at half-pixel steps, the cheaper attempts also with black and
-// white exchanged; every read goes to the confirmation.
+// white exchanged; every read goes to the confirmation, and each symbol read
+// halves what the rest may spend.
 #include <cstdint>
 #include <vector>
 

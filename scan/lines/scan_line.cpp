@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 #include "common/bit_matrix.h"
 
@@ -125,6 +126,33 @@ bool onPixelGrid(const LineDirection& d, float offset, float t0, float step, int
   return false;
 }
 
+// A line in fixed point (1/65536 pixel): its first tap, the step along it and
+// the step across it.
+struct FixedLine {
+  int64_t x, y, sx, sy, ax, ay;
+};
+
+// The mean of `lines` taps across the line at each of `count` points, every
+// tap well inside the frame. Whole steps in fixed point add up exactly.
+template <typename Lines>
+void sampleFixed(const uint8_t* luminance, int32_t width, const FixedLine& f, int32_t count,
+                 Lines lines, uint8_t* out) {
+  int64_t px = f.x, py = f.y;
+  for (int32_t i = 0; i < count; ++i, px += f.sx, py += f.sy) {
+    int32_t sum = 0;
+    int64_t x = px, y = py;
+    for (int32_t k = 0; k < lines; ++k, x += f.ax, y += f.ay) {
+      const int32_t fx = static_cast<int32_t>((x >> 8) & 255);
+      const int32_t fy = static_cast<int32_t>((y >> 8) & 255);
+      const uint8_t* p = luminance + static_cast<size_t>(y >> 16) * width + (x >> 16);
+      const int32_t top = p[0] * (256 - fx) + p[1] * fx;
+      const int32_t bottom = p[width] * (256 - fx) + p[width + 1] * fx;
+      sum += top * (256 - fy) + bottom * fy;
+    }
+    out[i] = static_cast<uint8_t>((sum / lines + (1 << 15)) >> 16);
+  }
+}
+
 }  // namespace
 
 void sampleMatrix(const int32_t* bits, int32_t width, int32_t height, const LineDirection& d,
@@ -211,22 +239,13 @@ void sampleLuminance(const uint8_t* luminance, int32_t width, int32_t height,
     // Positions in 1/65536 pixel, so that no error builds up along the line;
     // the weights of a tap are their top eight bits.
     auto fixed = [](float v) { return static_cast<int64_t>(std::llround(v * 65536.0)); };
-    const int64_t sx = fixed(step * d.dx), sy = fixed(step * d.dy);
-    const int64_t ax = fixed(d.nx), ay = fixed(d.ny);
-    // Whole steps in fixed point add up exactly.
-    int64_t px = fixed(a.x), py = fixed(a.y);
-    for (int32_t i = 0; i < count; ++i, px += sx, py += sy) {
-      int32_t sum = 0;
-      int64_t x = px, y = py;
-      for (int32_t k = 0; k < lines; ++k, x += ax, y += ay) {
-        const int32_t fx = static_cast<int32_t>((x >> 8) & 255);
-        const int32_t fy = static_cast<int32_t>((y >> 8) & 255);
-        const uint8_t* p = luminance + static_cast<size_t>(y >> 16) * width + (x >> 16);
-        const int32_t top = p[0] * (256 - fx) + p[1] * fx;
-        const int32_t bottom = p[width] * (256 - fx) + p[width + 1] * fx;
-        sum += top * (256 - fy) + bottom * fy;
-      }
-      out[i] = static_cast<uint8_t>((sum / lines + (1 << 15)) >> 16);
+    const FixedLine f{fixed(a.x),         fixed(a.y),  fixed(step * d.dx),
+                      fixed(step * d.dy), fixed(d.nx), fixed(d.ny)};
+    // The scanner's lines average three.
+    if (lines == 3) {
+      sampleFixed(luminance, width, f, count, std::integral_constant<int32_t, 3>(), out);
+    } else {
+      sampleFixed(luminance, width, f, count, lines, out);
     }
     return;
   }

@@ -40,6 +40,9 @@
 
 namespace {
 
+// How many of the slowest frames the tables name.
+constexpr int kSlowestListed = 12;
+
 using namespace kelbar::tools;
 using kelbar::scan::FrameScan;
 using kelbar::scan::Scanner;
@@ -68,7 +71,7 @@ int measurePhotos(const std::string& dir, int repeat, const std::string& framesF
     std::cerr << "kelbar-yardstick: " << error << "\n";
     return 2;
   }
-  if (!framesFile.empty() && !writeFrameTimes(framesFile, runs)) {
+  if (!framesFile.empty() && !writeFrameTimes(framesFile, frameTimes(runs))) {
     std::cerr << "kelbar-yardstick: cannot write " << framesFile << "\n";
     return 2;
   }
@@ -78,6 +81,10 @@ int measurePhotos(const std::string& dir, int repeat, const std::string& framesF
       cpuModel().c_str(), std::thread::hardware_concurrency(), runs.size(), repeat,
       haveOpenCv() ? "" : "; OpenCV's QR detector is not built in");
   printPhotoTables(runs);
+  std::printf(
+      "\n### Slowest photos\n\nEach photo's time over ZBar's on the same grey frame, and the "
+      "photos where it is largest.\n\n");
+  printSlowestFrames(frameTimes(runs), kSlowestListed);
   return 0;
 }
 
@@ -159,7 +166,7 @@ int main(int argc, char** argv) {
       }
     }
   }
-  if (!framesFile.empty() && !writeFrameTimes(framesFile, corpus)) {
+  if (!framesFile.empty() && !writeFrameTimes(framesFile, frameTimes(corpus))) {
     std::cerr << "kelbar-yardstick: cannot write " << framesFile << "\n";
     return 2;
   }
@@ -183,6 +190,10 @@ int main(int argc, char** argv) {
       "each frame's time over ZBar's on the same frame, the median and the maximum over the "
       "class, and how many frames exceed the goal.\n\n");
   printTimeTable(classes);
+  std::printf(
+      "\n### Slowest frames\n\nEach frame's time over ZBar's on the same frame, over the "
+      "whole corpus, and the frames where it is largest.\n\n");
+  printSlowestFrames(frameTimes(corpus), kSlowestListed);
   std::printf(
       "\n### Reads by strength\n\nThe blur class as Gaussian sigma in modules, the noise class "
       "as sigma in grey levels.\n\n");

@@ -106,6 +106,13 @@ bool LineProbe::agreesWithAny(const PassFrame& plane, const LineDirection& d, fl
   return false;
 }
 
+bool LineProbe::agreesAs(const PassFrame& plane, const LineDirection& d, float offset,
+                         const Attempt& attempt, const LinearRead& read, float tStart, float t0,
+                         float t1, float* foundStart) {
+  probe_.luminanceCount = 0;
+  return agrees(plane, d, offset, attempt, read, tStart, t0, t1, foundStart);
+}
+
 bool LineProbe::luminanceEvidence(const PassFrame& plane, const LineDirection& d, float offset,
                                   const Samples& s, SymbolGrid grid, bool inverted, float module,
                                   LuminanceEvidence* evidence) {

@@ -40,6 +40,11 @@ class LineProbe {
                      const Attempt& attempt, const LinearRead& read, float tStart, float t0,
                      float t1, bool everyAttempt, float* foundStart, Attempt* lead = nullptr);
 
+  // The same as `attempt` alone.
+  bool agreesAs(const PassFrame& plane, const LineDirection& d, float offset,
+                const Attempt& attempt, const LinearRead& read, float tStart, float t0, float t1,
+                float* foundStart);
+
   // The luminance along the line at `offset` of `d`, sampled as s was and
   // reaching past the quiet zones of a read of `module` pixels per module,
   // held against the read's grid; false when the line misses the frame.

@@ -126,8 +126,12 @@ void ReadConfirmation::extendAlongBars(const PassFrame& plane, int32_t direction
       const float t0 = std::min(start, start + length) - reach;
       const float t1 = std::max(start, start + length) + reach;
       float found = 0;
-      if (probe_.agreesWithAny(plane, d, offset, attempt, read, start, t0, t1, true, &found,
-                               &lead)) {
+      // Past a line that failed, the next is tried as the last one that read.
+      const bool agrees =
+          misses == 0 ? probe_.agreesWithAny(plane, d, offset, attempt, read, start, t0, t1, true,
+                                             &found, &lead)
+                      : probe_.agreesAs(plane, d, offset, lead, read, start, t0, t1, &found);
+      if (agrees) {
         edge = offset;
         start = found;
         misses = 0;

@@ -88,9 +88,8 @@ bool PassSchedule::scanLines(Region region, FrameScan& out) {
   for (size_t set = 0; set < lineSets_.size() && !done; ++set) {
     useLineSet(set);
     reader_.setBudget(passPixels_);
-    const std::vector<Segment>& segments =
-        planner_.plan(plane_.width, plane_.height, options_.everyLine, plane_.map(), region, own_);
-    done = reader_.readAll(plane_, segments, out);
+    planner_.plan(plane_.width, plane_.height, options_.everyLine, plane_.map(), region, own_);
+    done = reader_.readAll(plane_, planner_, out);
   }
   useLineSet(lineSets_.size() - 1);
   return done;

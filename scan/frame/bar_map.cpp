@@ -199,14 +199,26 @@ float BarMap::continuity(const int32_t* bits, int32_t width, int32_t height, flo
   // The inner samples, those every shift still compares.
   constexpr uint32_t kInner = (~0u << kContinuityShift) & (~0u >> kContinuityShift);
   float best = INFINITY;
-  // Three places along the bars: a short symbol may cover only part of the cell.
+  // Three places along the bars: a short symbol may cover only part of the
+  // cell. Place p compares the lines at p - 1 and p + 1 half-gaps from the
+  // centre, so that neighbouring places share a line: each is sampled once,
+  // and the second of a pair only where the first crosses enough edges.
+  const int32_t x0 = static_cast<int32_t>(cx * 65536.0f) - (kSamples / 2) * dx;
+  const int32_t y0 = static_cast<int32_t>(cy * 65536.0f) - (kSamples / 2) * dy;
+  uint32_t lines[5];
+  bool sampled[5] = {};
+  auto lineAt = [&](int32_t q) {
+    if (!sampled[q + 2]) {
+      lines[q + 2] = line(x0 + q * ox, y0 + q * oy);
+      sampled[q + 2] = true;
+    }
+    return lines[q + 2];
+  };
   for (int32_t place : {0, -1, 1}) {
-    const int32_t mx = static_cast<int32_t>(cx * 65536.0f) + place * ox - (kSamples / 2) * dx;
-    const int32_t my = static_cast<int32_t>(cy * 65536.0f) + place * oy - (kSamples / 2) * dy;
-    const uint32_t s1 = line(mx - ox, my - oy);
-    const uint32_t s2 = line(mx + ox, my + oy);
+    const uint32_t s1 = lineAt(place - 1);
     const int32_t edges = popcount((s1 ^ (s1 >> 1)) & (kInner >> 1));
     if (edges < 4) continue;
+    const uint32_t s2 = lineAt(place + 1);
     int32_t least = kSamples;
     for (int32_t k = -kContinuityShift; k <= kContinuityShift; ++k) {
       const uint32_t shifted = k >= 0 ? s2 >> k : s2 << -k;

@@ -19,6 +19,9 @@ constexpr float kMarginShare = 0.25f;
 // half in a 4K frame).
 constexpr float kDirectionSlack = 5;
 constexpr float kLeastTolerance = 11.25f;
+// A cell's strength is a multiple of this: a frame's line sums a few thousand
+// cells of strength 16 at most, well within a float's exact integers.
+constexpr float kStrengthStep = 1.0f / 256;
 
 }  // namespace
 
@@ -26,12 +29,18 @@ const std::vector<Segment>& LinePlanner::plan(int32_t width, int32_t height, boo
                                               const BarMap& map, Region region,
                                               const OwnPassCells& own) {
   segments_.clear();
+  map_ = &map;
+  region_ = region;
+  own_ = &own;
+  width_ = width;
+  height_ = height;
   if (everyLine) {
     addEveryLine(width, height);
     return segments_;
   }
+  indexLines(width, height);
   addBarCells(width, height, map, region, own);
-  sortByLine(width, height);
+  sortByLine();
   mergeAndWiden(width, height);
   orderCoarseAndFine();
   return segments_;
@@ -54,16 +63,14 @@ void LinePlanner::addEveryLine(int32_t width, int32_t height) {
 void LinePlanner::addBarCells(int32_t width, int32_t height, const BarMap& map, Region region,
                               const OwnPassCells& own) {
   // Each bar cell adds its stretch to the lines of the directions that cross its bars.
-  const float tolerance =
-      std::max(90.0f / static_cast<float>(grid_.planned.size()) + kDirectionSlack, kLeastTolerance);
+  const float tolerance = this->tolerance();
   for (int32_t level = 0; level < BarMap::kLevels; ++level) {
     const int32_t size = 1 << level;
     const float area = static_cast<float>(size * size);
     for (int32_t row = 0; row < map.rows(level); ++row) {
       for (int32_t column = 0; column < map.columns(level); ++column) {
         const BarCell& cell = map.cell(level, column, row);
-        if (!cell.bars) continue;
-        if (region == Region::kFlat && !own.wasFlat(level, column, row)) continue;
+        if (!scansCell(cell, level, column, row)) continue;
         // Bars the frame's own pass tried on luminance get the binarized copy only.
         const bool retried =
             region == Region::kNoBars && own.hadBars(level, column, row, map.columns(level));
@@ -74,31 +81,79 @@ void LinePlanner::addBarCells(int32_t width, int32_t height, const BarMap& map, 
         const float y1 =
             std::min<float>(y0 + size * BarMap::kCellHeight - 1, static_cast<float>(height - 1));
         const FramePoint corners[4] = {{x0, y0}, {x1, y0}, {x0, y1}, {x1, y1}};
-        // Ideal bars, which continue unchanged, count 1.
+        // Ideal bars, which continue unchanged, count 1; in steps of
+        // kStrengthStep, so that a line's sum is exact in whatever order its
+        // cells join.
         const float strength =
-            area * 2 * cell.coherence * std::clamp(1 - cell.mismatches, 0.05f, 1.0f);
+            std::round(area * 2 * cell.coherence * std::clamp(1 - cell.mismatches, 0.05f, 1.0f) /
+                       kStrengthStep) *
+            kStrengthStep;
         for (int32_t k : grid_.planned) {
           const LineDirection& d = grid_.directions[k];
           if (directionGap(cell.degrees, d.degrees) > tolerance) continue;
-          float oLow = INFINITY, oHigh = -INFINITY, tLow = INFINITY, tHigh = -INFINITY;
-          for (const FramePoint& c : corners) {
-            oLow = std::min(oLow, lineOffset(d, c));
-            oHigh = std::max(oHigh, lineOffset(d, c));
-            tLow = std::min(tLow, lineParameter(d, c));
-            tHigh = std::max(tHigh, lineParameter(d, c));
-          }
+          const LineSpan span = spanOfCorners(d, corners);
           int32_t first = 0, last = 0;
-          grid_.lines(oLow, oHigh, &first, &last);
+          grid_.lines(span.offset0, span.offset1, &first, &last);
           for (int32_t j = first; j <= last; ++j)
-            segments_.push_back({k, j, tLow, tHigh, area, strength, cell.density, !retried});
+            add({k, j, span.t0, span.t1, area, strength, cell.density, !retried});
         }
       }
     }
   }
 }
 
-void LinePlanner::sortByLine(int32_t width, int32_t height) {
-  // A counting sort by line (the frame has a few thousand lines), then along each line.
+float LinePlanner::tolerance() const {
+  return std::max(90.0f / static_cast<float>(grid_.planned.size()) + kDirectionSlack,
+                  kLeastTolerance);
+}
+
+bool LinePlanner::scansCell(const BarCell& cell, int32_t level, int32_t column, int32_t row) const {
+  return cell.bars && (region_ != Region::kFlat || own_->wasFlat(level, column, row));
+}
+
+bool LinePlanner::crossesOtherBars(int32_t direction, int32_t line, float t0, float t1,
+                                   const ReportedSymbols& reported, const FrameScan& out) const {
+  if (map_ == nullptr) return true;
+  const LineDirection& d = grid_.directions[direction];
+  const float offset = grid_.offset(line);
+  const float tolerance = this->tolerance();
+  // The cells the line crosses, at each level, from a margin before the
+  // stretch to a margin after it, in steps of half a cell's height.
+  for (int32_t level = 0; level < BarMap::kLevels; ++level) {
+    const int32_t cellWidth = BarMap::kCellWidth << level,
+                  cellHeight = BarMap::kCellHeight << level;
+    const float step = static_cast<float>(cellHeight) / 2;
+    int32_t lastColumn = -1, lastRow = -1;
+    for (float t = t0 - kMarginPixels; t <= t1 + kMarginPixels; t += step) {
+      const FramePoint p = pointOnLine(d, offset, t);
+      if (!(p.x >= 0 && p.y >= 0 && p.x < static_cast<float>(width_) &&
+            p.y < static_cast<float>(height_))) {
+        continue;
+      }
+      const int32_t column = static_cast<int32_t>(p.x) / cellWidth;
+      const int32_t row = static_cast<int32_t>(p.y) / cellHeight;
+      if ((column == lastColumn && row == lastRow) || column >= map_->columns(level) ||
+          row >= map_->rows(level)) {
+        continue;
+      }
+      lastColumn = column;
+      lastRow = row;
+      const BarCell& cell = map_->cell(level, column, row);
+      if (!scansCell(cell, level, column, row) ||
+          directionGap(cell.degrees, d.degrees) > tolerance) {
+        continue;
+      }
+      const float x0 = static_cast<float>(column * cellWidth);
+      const float y0 = static_cast<float>(row * cellHeight);
+      const float x1 = std::min<float>(x0 + cellWidth - 1, static_cast<float>(width_ - 1));
+      const float y1 = std::min<float>(y0 + cellHeight - 1, static_cast<float>(height_ - 1));
+      if (!reported.meets({x0, y0}, {x1, y1}, out)) return true;
+    }
+  }
+  return false;
+}
+
+void LinePlanner::indexLines(int32_t width, int32_t height) {
   const int32_t directionCount = static_cast<int32_t>(grid_.directions.size());
   lineBase_.assign(static_cast<size_t>(directionCount) + 1, 0);
   firstLine_.resize(static_cast<size_t>(directionCount));
@@ -110,11 +165,44 @@ void LinePlanner::sortByLine(int32_t width, int32_t height) {
     firstLine_[k] = first;
     lineBase_[k + 1] = lineBase_[k] + std::max(0, last - first + 1);
   }
-  auto key = [&](const Segment& seg) {
-    return lineBase_[seg.direction] +
-           std::clamp(seg.line - firstLine_[seg.direction], 0,
-                      lineBase_[seg.direction + 1] - lineBase_[seg.direction] - 1);
-  };
+  lastOnLine_.assign(static_cast<size_t>(lineBase_[directionCount]), -1);
+}
+
+int32_t LinePlanner::lineKey(const Segment& seg) const {
+  return lineBase_[seg.direction] +
+         std::clamp(seg.line - firstLine_[seg.direction], 0,
+                    lineBase_[seg.direction + 1] - lineBase_[seg.direction] - 1);
+}
+
+void LinePlanner::add(const Segment& seg) {
+  // A stretch that meets or nearly meets the last one added to its line joins
+  // it now: a frame of bars everywhere adds dozens to each line, which would
+  // all join later.
+  int32_t& last = lastOnLine_[lineKey(seg)];
+  if (last >= 0) {
+    Segment& s = segments_[last];
+    if (s.line == seg.line && seg.t0 <= s.t1 + kMergeGap && seg.t1 >= s.t0 - kMergeGap) {
+      s.t0 = std::min(s.t0, seg.t0);
+      join(s, seg);
+      return;
+    }
+  }
+  last = static_cast<int32_t>(segments_.size());
+  segments_.push_back(seg);
+}
+
+void LinePlanner::join(Segment& into, const Segment& seg) {
+  into.t1 = std::max(into.t1, seg.t1);
+  into.cells += seg.cells;
+  into.strength += seg.strength;
+  into.density = std::max(into.density, seg.density);
+  into.ladder = into.ladder || seg.ladder;
+}
+
+void LinePlanner::sortByLine() {
+  // A counting sort by line (the frame has a few thousand lines), then along each line.
+  const int32_t directionCount = static_cast<int32_t>(grid_.directions.size());
+  auto key = [&](const Segment& seg) { return lineKey(seg); };
   bucketStart_.assign(static_cast<size_t>(lineBase_[directionCount]) + 1, 0);
   for (const Segment& seg : segments_) ++bucketStart_[key(seg) + 1];
   for (size_t b = 1; b < bucketStart_.size(); ++b) bucketStart_[b] += bucketStart_[b - 1];
@@ -137,11 +225,7 @@ void LinePlanner::mergeAndWiden(int32_t width, int32_t height) {
       Segment& last = segments_[merged - 1];
       if (last.direction == next.direction && last.line == next.line &&
           next.t0 <= last.t1 + kMergeGap) {
-        last.t1 = std::max(last.t1, next.t1);
-        last.cells += next.cells;
-        last.strength += next.strength;
-        last.density = std::max(last.density, next.density);
-        last.ladder = last.ladder || next.ladder;
+        join(last, next);
         continue;
       }
     }

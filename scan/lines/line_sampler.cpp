@@ -35,9 +35,18 @@ bool LineSampler::fill(const PassFrame& plane, const LineDirection& d, float off
                    b.row.data());
       break;
     case LineSource::kLuminance:
-      sampleLuminance(plane.luminance, plane.width, plane.height, d, offset, s.t0, s.step, s.count,
-                      kLuminanceAcross, b.luminance.data());
-      b.luminanceCount = s.count;
+      // The same samples of the same line again (a probe's attempts one after
+      // another) are there already.
+      if (b.luminanceCount != s.count || b.luminanceLine != &d || b.luminanceOffset != offset ||
+          b.luminanceT0 != s.t0 || b.luminanceStep != s.step) {
+        sampleLuminance(plane.luminance, plane.width, plane.height, d, offset, s.t0, s.step,
+                        s.count, kLuminanceAcross, b.luminance.data());
+        b.luminanceCount = s.count;
+        b.luminanceLine = &d;
+        b.luminanceOffset = offset;
+        b.luminanceT0 = s.t0;
+        b.luminanceStep = s.step;
+      }
       binarizeRow(s.count, b.luminance.data(), 0, 1, b.row.data());
       break;
     case LineSource::kSharpened:

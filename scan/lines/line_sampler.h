@@ -35,7 +35,10 @@ struct Samples {
 // luminance the row came from and its sharpened form.
 struct LineBuffers {
   std::vector<uint8_t> row, work, luminance, sharp, fine;
-  int32_t luminanceCount = 0;  // samples of luminance that belong to the row
+  int32_t luminanceCount = 0;  // samples of luminance that belong to the row; 0 for none
+  // The line and the samples that luminance was taken at.
+  const LineDirection* luminanceLine = nullptr;
+  float luminanceOffset = 0, luminanceT0 = 0, luminanceStep = 0;
 };
 
 class LineSampler {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 #include "common/bit_matrix.h"
 
@@ -125,6 +126,39 @@ bool onPixelGrid(const LineDirection& d, float offset, float t0, float step, int
   return false;
 }
 
+// A line in fixed point (1/65536 pixel): its first tap, the step along it and
+// the step across it.
+struct FixedLine {
+  int64_t x, y, sx, sy, ax, ay;
+};
+
+// The mean of `lines` taps across the line from (x, y) on, each tap well
+// inside the frame.
+template <typename Lines>
+uint8_t fixedSample(const uint8_t* luminance, int32_t width, int64_t x, int64_t y,
+                    const FixedLine& f, Lines lines) {
+  int32_t sum = 0;
+  for (int32_t k = 0; k < lines; ++k, x += f.ax, y += f.ay) {
+    const int32_t fx = static_cast<int32_t>((x >> 8) & 255);
+    const int32_t fy = static_cast<int32_t>((y >> 8) & 255);
+    const uint8_t* p = luminance + static_cast<size_t>(y >> 16) * width + (x >> 16);
+    const int32_t top = p[0] * (256 - fx) + p[1] * fx;
+    const int32_t bottom = p[width] * (256 - fx) + p[width + 1] * fx;
+    sum += top * (256 - fy) + bottom * fy;
+  }
+  return static_cast<uint8_t>((sum / lines + (1 << 15)) >> 16);
+}
+
+// Each of `count` points, every tap well inside the frame. Whole steps in
+// fixed point add up exactly.
+template <typename Lines>
+void sampleFixed(const uint8_t* luminance, int32_t width, const FixedLine& f, int32_t count,
+                 Lines lines, uint8_t* out) {
+  int64_t px = f.x, py = f.y;
+  for (int32_t i = 0; i < count; ++i, px += f.sx, py += f.sy)
+    out[i] = fixedSample(luminance, width, px, py, f, lines);
+}
+
 }  // namespace
 
 void sampleMatrix(const int32_t* bits, int32_t width, int32_t height, const LineDirection& d,
@@ -151,11 +185,19 @@ void sampleMatrix(const int32_t* bits, int32_t width, int32_t height, const Line
   const FramePoint start = pointOnLine(d, offset, t0);
   const float sx = step * d.dx;
   const float sy = step * d.dy;
+  // The points move one way along each axis: where the first and the last lie
+  // inside the frame's pixel centres, all do, and none needs clamping.
+  const float last = static_cast<float>(count - 1);
+  const float xLast = start.x + last * sx, yLast = start.y + last * sy;
+  const bool inside = std::min(start.x, xLast) > 0 && std::min(start.y, yLast) > 0 &&
+                      std::max(start.x, xLast) < static_cast<float>(width - 1) &&
+                      std::max(start.y, yLast) < static_cast<float>(height - 1);
   for (int32_t i = 0; i < count; ++i) {
     // Each point from the start, not by adding steps, so that no error builds up.
     const float fi = static_cast<float>(i);
-    const int32_t x = nearest(start.x + fi * sx, width);
-    const int32_t y = nearest(start.y + fi * sy, height);
+    const float px = start.x + fi * sx, py = start.y + fi * sy;
+    const int32_t x = inside ? static_cast<int32_t>(px + 0.5f) : nearest(px, width);
+    const int32_t y = inside ? static_cast<int32_t>(py + 0.5f) : nearest(py, height);
     const uint32_t word = static_cast<uint32_t>(bits[static_cast<size_t>(y) * rowWords + (x >> 5)]);
     row[i] = static_cast<uint8_t>((word >> (x & 31)) & 1u);
   }
@@ -197,33 +239,39 @@ void sampleLuminance(const uint8_t* luminance, int32_t width, int32_t height,
   const FramePoint e = pointOnLine(d, first, t0 + step * static_cast<float>(count - 1));
   const float xLow = std::min({a.x, b.x, c.x, e.x}), xHigh = std::max({a.x, b.x, c.x, e.x});
   const float yLow = std::min({a.y, b.y, c.y, e.y}), yHigh = std::max({a.y, b.y, c.y, e.y});
+  // Positions in 1/65536 pixel, so that no error builds up along the line;
+  // the weights of a tap are their top eight bits.
+  auto fixed = [](float v) { return static_cast<int64_t>(std::llround(v * 65536.0)); };
+  const FixedLine f{fixed(a.x),         fixed(a.y),  fixed(step * d.dx),
+                    fixed(step * d.dy), fixed(d.nx), fixed(d.ny)};
   // A pixel of margin covers the rounding of the fixed-point steps.
   if (xLow >= 1 && yLow >= 1 && xHigh < static_cast<float>(width - 2) &&
       yHigh < static_cast<float>(height - 2)) {
-    // Positions in 1/65536 pixel, so that no error builds up along the line;
-    // the weights of a tap are their top eight bits.
-    auto fixed = [](float v) { return static_cast<int64_t>(std::llround(v * 65536.0)); };
-    const int64_t sx = fixed(step * d.dx), sy = fixed(step * d.dy);
-    const int64_t ax = fixed(d.nx), ay = fixed(d.ny);
-    const int64_t x0 = fixed(a.x), y0 = fixed(a.y);
-    for (int32_t i = 0; i < count; ++i) {
-      int32_t sum = 0;
-      for (int32_t k = 0; k < lines; ++k) {
-        const int64_t x = x0 + i * sx + k * ax;
-        const int64_t y = y0 + i * sy + k * ay;
-        const int32_t fx = static_cast<int32_t>((x >> 8) & 255);
-        const int32_t fy = static_cast<int32_t>((y >> 8) & 255);
-        const uint8_t* p = luminance + static_cast<size_t>(y >> 16) * width + (x >> 16);
-        const int32_t top = p[0] * (256 - fx) + p[1] * fx;
-        const int32_t bottom = p[width] * (256 - fx) + p[width + 1] * fx;
-        sum += top * (256 - fy) + bottom * fy;
-      }
-      out[i] = static_cast<uint8_t>((sum / lines + (1 << 15)) >> 16);
+    // The scanner's lines average three.
+    if (lines == 3) {
+      sampleFixed(luminance, width, f, count, std::integral_constant<int32_t, 3>(), out);
+    } else {
+      sampleFixed(luminance, width, f, count, lines, out);
     }
     return;
   }
+  // A line that reaches the frame's edge: the points whose taps all lie well
+  // inside in fixed point too, the others clamped to the edge.
+  const int64_t outer = static_cast<int64_t>(lines - 1);
+  const int64_t lowX = std::min<int64_t>(0, outer * f.ax),
+                highX = std::max<int64_t>(0, outer * f.ax);
+  const int64_t lowY = std::min<int64_t>(0, outer * f.ay),
+                highY = std::max<int64_t>(0, outer * f.ay);
+  const int64_t one = int64_t{1} << 16;
+  const int64_t xLimit = static_cast<int64_t>(width - 2) << 16;
+  const int64_t yLimit = static_cast<int64_t>(height - 2) << 16;
   const float scale = 1.0f / static_cast<float>(lines);
-  for (int32_t i = 0; i < count; ++i) {
+  int64_t px = f.x, py = f.y;
+  for (int32_t i = 0; i < count; ++i, px += f.sx, py += f.sy) {
+    if (px + lowX >= one && py + lowY >= one && px + highX < xLimit && py + highY < yLimit) {
+      out[i] = fixedSample(luminance, width, px, py, f, lines);
+      continue;
+    }
     const float t = t0 + static_cast<float>(i) * step;
     float sum = 0;
     for (int32_t k = 0; k < lines; ++k) {

@@ -8,6 +8,8 @@
 // Pixel (x, y) is the point (x, y): the frame's pixel centres span
 // [0, width - 1] x [0, height - 1]. Direction 0 runs along the rows, left to
 // right; a quarter turn runs down the columns.
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "scan/scanner.h"
@@ -33,6 +35,21 @@ inline float lineParameter(const LineDirection& d, FramePoint p) { return p.x * 
 
 // The line's offset at a frame point.
 inline float lineOffset(const LineDirection& d, FramePoint p) { return p.x * d.nx + p.y * d.ny; }
+
+// The parameters and offsets of d's lines over the corners of a rectangle.
+struct LineSpan {
+  float t0, t1, offset0, offset1;
+};
+inline LineSpan spanOfCorners(const LineDirection& d, const FramePoint (&corners)[4]) {
+  LineSpan s{INFINITY, -INFINITY, INFINITY, -INFINITY};
+  for (const FramePoint& c : corners) {
+    s.t0 = std::min(s.t0, lineParameter(d, c));
+    s.t1 = std::max(s.t1, lineParameter(d, c));
+    s.offset0 = std::min(s.offset0, lineOffset(d, c));
+    s.offset1 = std::max(s.offset1, lineOffset(d, c));
+  }
+  return s;
+}
 
 // The range [*low, *high] of the offsets of lines that cross the frame.
 void offsetRange(const LineDirection& d, int32_t width, int32_t height, float* low, float* high);

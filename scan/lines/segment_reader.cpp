@@ -64,21 +64,35 @@ void SegmentReader::setBudget(float pixels) {
   lineSamples_ = static_cast<int64_t>(kLineShare * pixels);
 }
 
-bool SegmentReader::readAll(const PassFrame& plane, const std::vector<Segment>& segments,
-                            FrameScan& out) {
-  for (const Segment& segment : segments) {
+bool SegmentReader::readAll(const PassFrame& plane, const LinePlanner& planner, FrameScan& out) {
+  for (const Segment& segment : planner.segments()) {
     if (lineSamples_ <= 0) break;
-    if (readOutsideSymbols(plane, segment, out)) return true;
+    const size_t symbols = out.symbols.size();
+    if (readOutsideSymbols(plane, planner, segment, out)) return true;
+    // Each symbol read leaves the rest of the lines half of what they had
+    // left: a frame seldom holds another, and one that holds several shows
+    // them among its strongest bars, which come first.
+    if (out.symbols.size() > symbols) {
+      lineSamples_ /= 2;
+      ladderSamples_ /= 2;
+      fineSamples_ /= 2;
+    }
   }
   return false;
 }
 
-bool SegmentReader::readOutsideSymbols(const PassFrame& plane, const Segment& segment,
-                                       FrameScan& out) {
+bool SegmentReader::readOutsideSymbols(const PassFrame& plane, const LinePlanner& planner,
+                                       const Segment& segment, FrameScan& out) {
   // Stretches inside a symbol already reported would only read it again: the
-  // segment is cut around each, and the pieces decoded.
-  for (const auto& [from, to] :
-       reported_.outside(segment.direction, segment.line, segment.t0, segment.t1, out)) {
+  // segment is cut around each, and the pieces decoded where bars of their
+  // own lead them.
+  const std::vector<std::pair<float, float>>& pieces =
+      reported_.outside(segment.direction, segment.line, segment.t0, segment.t1, out);
+  const bool cut =
+      pieces.size() != 1 || pieces[0].first != segment.t0 || pieces[0].second != segment.t1;
+  for (const auto& [from, to] : pieces) {
+    if (cut && !planner.crossesOtherBars(segment.direction, segment.line, from, to, reported_, out))
+      continue;
     Segment piece = segment;
     piece.t0 = from;
     piece.t1 = to;

@@ -3,7 +3,8 @@
 // around the symbols already reported, then read on the binarized frame and,
 // on every third line and where that fails, on luminance as it stands,
 // sharpened, and at half-pixel steps, the cheaper attempts also with black and
-// white exchanged; every read goes to the confirmation.
+// white exchanged; every read goes to the confirmation, and each symbol read
+// halves what the rest may spend.
 #include <cstdint>
 #include <vector>
 
@@ -30,14 +31,15 @@ class SegmentReader {
   // What the next pass may spend: `pixels` of its frame (a budget in frame areas).
   void setBudget(float pixels);
 
-  // Decodes the segments in order while the budget lasts; true once the first
-  // symbol is read where only the first is wanted.
-  bool readAll(const PassFrame& plane, const std::vector<Segment>& segments, FrameScan& out);
+  // Decodes the segments of the planner's last plan in order while the budget
+  // lasts; true once the first symbol is read where only the first is wanted.
+  bool readAll(const PassFrame& plane, const LinePlanner& planner, FrameScan& out);
 
  private:
   enum class Outcome { kNothing, kRead, kDone };  // kRead: new or known; kDone: first met
 
-  bool readOutsideSymbols(const PassFrame& plane, const Segment& segment, FrameScan& out);
+  bool readOutsideSymbols(const PassFrame& plane, const LinePlanner& planner,
+                          const Segment& segment, FrameScan& out);
   bool read(const PassFrame& plane, const Segment& segment, FrameScan& out);
   // Every read on the row of one attempt, after each read the rest of the row.
   Outcome decodeRowReads(const PassFrame& plane, int32_t direction, int32_t line, const Samples& s,

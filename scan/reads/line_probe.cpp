@@ -10,6 +10,13 @@
 #include "scan/reads/symbol_layout.h"
 
 namespace kelbar::scan {
+namespace {
+
+// Half-pixel steps tell apart modules of a pixel or two, and blurred ones of
+// up to about four: a probe of a read of wider modules does not take them.
+constexpr float kFineProbeModule = 4.5f;
+
+}  // namespace
 
 std::string resultDigits(const int32_t* result) {
   std::string digits;
@@ -30,7 +37,9 @@ bool LineProbe::agrees(const PassFrame& plane, const LineDirection& d, float off
   const int32_t count = static_cast<int32_t>(std::floor((to - from) / step)) + 1;
   if (count < kMinSamples) return false;
   const Samples s{from, step, count};
-  probe_.luminanceCount = 0;
+  // The attempt at half-pixel steps samples afresh, not between the plain
+  // luminance's samples.
+  if (attempt.source == LineSource::kFine) probe_.luminanceCount = 0;
   const bool filled =
       attempt.source == LineSource::kSharpened
           ? sampler_.fill(plane, d, offset, s, {LineSource::kLuminance, false}, probe_) &&
@@ -54,36 +63,77 @@ bool LineProbe::agrees(const PassFrame& plane, const LineDirection& d, float off
   // longer symbol through the ends of its bars may see the quiet zone of a part
   // of it, the lines beside it do not.
   SymbolGrid grid;
-  LuminanceEvidence e;
   return fitModuleGrid(probe_.row.data(), count, read.format, read.digits, result[kResultLeftX],
                        result[kResultRightX], &grid) &&
-         gridFits(grid) &&
-         luminanceEvidence(plane, d, offset, s, grid, attempt.inverted, read.module, &e) &&
-         e.quietZones;
+         gridFits(grid) && quietZonesShow(plane, d, offset, s, grid, attempt.inverted, read.module);
 }
 
 bool LineProbe::agreesWithAny(const PassFrame& plane, const LineDirection& d, float offset,
                               const Attempt& attempt, const LinearRead& read, float tStart,
-                              float t0, float t1, bool everyAttempt, float* foundStart) {
+                              float t0, float t1, bool everyAttempt, float* foundStart,
+                              Attempt* lead) {
   const Attempt attempts[] = {attempt,
                               {read.source, read.inverted},
                               {LineSource::kLuminance, attempt.inverted},
                               {LineSource::kSharpened, attempt.inverted},
                               {LineSource::kFine, attempt.inverted}};
+  auto same = [](const Attempt& a, const Attempt& b) {
+    return a.source == b.source && a.inverted == b.inverted;
+  };
+  // Each attempt once; the lead first, where it is one of them.
+  Attempt order[std::size(attempts)];
+  size_t count = 0;
   for (size_t k = 0; k < std::size(attempts); ++k) {
+    if (k > 0 && !options_.rowBinarizer && !everyAttempt) break;
     const Attempt& a = attempts[k];
-    const bool repeated = std::any_of(attempts, attempts + k, [&](const Attempt& b) {
-      return b.source == a.source && b.inverted == a.inverted;
-    });
-    if (repeated || (k > 0 && !options_.rowBinarizer && !everyAttempt)) continue;
-    if (agrees(plane, d, offset, a, read, tStart, t0, t1, foundStart)) return true;
+    if (k > 0 && a.source == LineSource::kFine && read.module > kFineProbeModule) continue;
+    if (std::none_of(order, order + count, [&](const Attempt& b) { return same(a, b); }))
+      order[count++] = a;
+  }
+  if (lead != nullptr) {
+    Attempt* first =
+        std::find_if(order, order + count, [&](const Attempt& b) { return same(*lead, b); });
+    if (first != order + count) std::rotate(order, first, first + 1);
+  }
+  // The attempts on luminance share its samples; none are there yet.
+  probe_.luminanceCount = 0;
+  for (size_t k = 0; k < count; ++k) {
+    if (agrees(plane, d, offset, order[k], read, tStart, t0, t1, foundStart)) {
+      if (lead != nullptr) *lead = order[k];
+      return true;
+    }
   }
   return false;
+}
+
+bool LineProbe::agreesAs(const PassFrame& plane, const LineDirection& d, float offset,
+                         const Attempt& attempt, const LinearRead& read, float tStart, float t0,
+                         float t1, float* foundStart) {
+  probe_.luminanceCount = 0;
+  return agrees(plane, d, offset, attempt, read, tStart, t0, t1, foundStart);
 }
 
 bool LineProbe::luminanceEvidence(const PassFrame& plane, const LineDirection& d, float offset,
                                   const Samples& s, SymbolGrid grid, bool inverted, float module,
                                   LuminanceEvidence* evidence) {
+  CheckLine line;
+  if (!sampleCheckLine(plane, d, offset, s, module, grid, &line)) return false;
+  *evidence = checkLuminance(checkLine_.data(), line.count, grid, inverted, kQuietModules,
+                             line.frameBefore, line.frameAfter);
+  return true;
+}
+
+bool LineProbe::quietZonesShow(const PassFrame& plane, const LineDirection& d, float offset,
+                               const Samples& s, SymbolGrid grid, bool inverted, float module) {
+  CheckLine line;
+  return sampleCheckLine(plane, d, offset, s, module, grid, &line) &&
+         checkQuietZones(checkLine_.data(), line.count, grid, inverted, kQuietModules,
+                         line.frameBefore, line.frameAfter)
+             .quietZones;
+}
+
+bool LineProbe::sampleCheckLine(const PassFrame& plane, const LineDirection& d, float offset,
+                                const Samples& s, float module, SymbolGrid& grid, CheckLine* line) {
   float c0 = 0, c1 = 0;
   if (!clipToFrame(d, offset, plane.width, plane.height, &c0, &c1)) return false;
   const int32_t reach = static_cast<int32_t>(std::ceil((kQuietModules + 2) * module / s.step));
@@ -100,8 +150,7 @@ bool LineProbe::luminanceEvidence(const PassFrame& plane, const LineDirection& d
   // The grid in the longer line's indices, reading order kept.
   const int32_t shift = grid.reversed ? after : before;
   for (int32_t k = 0; k <= grid.elements; ++k) grid.edges[k] += shift;
-  *evidence = checkLuminance(checkLine_.data(), count, grid, inverted, kQuietModules,
-                             before < reach, after < reach);
+  *line = {count, before < reach, after < reach};
   return true;
 }
 

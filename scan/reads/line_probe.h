@@ -28,16 +28,22 @@ class LineProbe {
       : options_(options), sampler_(sampler) {}
 
   // Whether the line at `offset` of direction `d`, decoded between t0 and t1
-  // as `attempt` decodes, reads the same symbol starting near tStart;
-  // *foundStart is where its start guard lies on the line.
-  bool agrees(const PassFrame& plane, const LineDirection& d, float offset, const Attempt& attempt,
-              const LinearRead& read, float tStart, float t0, float t1, float* foundStart);
-  // The same with `attempt`, then (where luminance retries are on, or
-  // `everyAttempt` asks, to tell where a symbol reaches rather than to read
-  // one) the read's own attempt and the other luminance attempts.
+  // as `attempt` decodes, reads the same symbol starting near tStart
+  // (*foundStart is where its start guard lies on the line); then (where
+  // luminance retries are on, or `everyAttempt` asks, to tell where a symbol
+  // reaches rather than to read one) as the read's own attempt and the other
+  // luminance attempts decode. Whether one of them agrees does not depend on
+  // the order they are tried in: *lead, where given, goes first, and becomes
+  // the one that agreed (on a symbol's lines one attempt tends to read them
+  // all).
   bool agreesWithAny(const PassFrame& plane, const LineDirection& d, float offset,
                      const Attempt& attempt, const LinearRead& read, float tStart, float t0,
-                     float t1, bool everyAttempt, float* foundStart);
+                     float t1, bool everyAttempt, float* foundStart, Attempt* lead = nullptr);
+
+  // The same as `attempt` alone.
+  bool agreesAs(const PassFrame& plane, const LineDirection& d, float offset,
+                const Attempt& attempt, const LinearRead& read, float tStart, float t0, float t1,
+                float* foundStart);
 
   // The luminance along the line at `offset` of `d`, sampled as s was and
   // reaching past the quiet zones of a read of `module` pixels per module,
@@ -45,8 +51,25 @@ class LineProbe {
   bool luminanceEvidence(const PassFrame& plane, const LineDirection& d, float offset,
                          const Samples& s, SymbolGrid grid, bool inverted, float module,
                          LuminanceEvidence* evidence);
+  // Whether that luminance shows the read's quiet zones (false when the line
+  // misses the frame): all a line confirming a read needs to show.
+  bool quietZonesShow(const PassFrame& plane, const LineDirection& d, float offset,
+                      const Samples& s, SymbolGrid grid, bool inverted, float module);
 
  private:
+  // One attempt of agreesWithAny; luminance sampled by the one before on the
+  // same samples is used again.
+  bool agrees(const PassFrame& plane, const LineDirection& d, float offset, const Attempt& attempt,
+              const LinearRead& read, float tStart, float t0, float t1, float* foundStart);
+
+  struct CheckLine {
+    int32_t count;
+    bool frameBefore, frameAfter;  // the frame's edge cuts the line short of the quiet zone
+  };
+  // That luminance into checkLine_, and `grid` moved into its indices.
+  bool sampleCheckLine(const PassFrame& plane, const LineDirection& d, float offset,
+                       const Samples& s, float module, SymbolGrid& grid, CheckLine* line);
+
   const ScanOptions& options_;
   const LineSampler& sampler_;
   LineBuffers probe_;

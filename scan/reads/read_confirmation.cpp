@@ -118,6 +118,7 @@ void ReadConfirmation::extendAlongBars(const PassFrame& plane, int32_t direction
     float& edge = side > 0 ? *highest : *lowest;
     float start = tStart;
     int32_t misses = 0;
+    Attempt lead = attempt;
     for (int32_t k = 1; k <= kMaxWalkSteps && misses < kMaxWalkMisses; ++k) {
       const float offset = edge + static_cast<float>(side * (misses + 1)) * step;
       // Bars at a slant to the lines move the symbol along them: the window
@@ -125,7 +126,12 @@ void ReadConfirmation::extendAlongBars(const PassFrame& plane, int32_t direction
       const float t0 = std::min(start, start + length) - reach;
       const float t1 = std::max(start, start + length) + reach;
       float found = 0;
-      if (probe_.agreesWithAny(plane, d, offset, attempt, read, start, t0, t1, true, &found)) {
+      // Past a line that failed, the next is tried as the last one that read.
+      const bool agrees =
+          misses == 0 ? probe_.agreesWithAny(plane, d, offset, attempt, read, start, t0, t1, true,
+                                             &found, &lead)
+                      : probe_.agreesAs(plane, d, offset, lead, read, start, t0, t1, &found);
+      if (agrees) {
         edge = offset;
         start = found;
         misses = 0;
@@ -189,12 +195,15 @@ int32_t ReadConfirmation::agreeingLines(const PassFrame& plane, int32_t directio
   const float t0 = std::min(tStart, tEnd) - reach;
   const float t1 = std::max(tStart, tEnd) + reach;
   auto confirmed = [&] { return agreeing >= options_.confirmRows && highest - lowest >= needed; };
+  Attempt lead = attempt;
   auto probeAt = [&](float offset) {
     // A symbol of modules near a pixel, or soft, shaded or curved, may show on
     // another line only to another attempt than the read's own.
     float found = 0;
-    if (!probe_.agreesWithAny(plane, d, offset, attempt, read, tStart, t0, t1, false, &found))
+    if (!probe_.agreesWithAny(plane, d, offset, attempt, read, tStart, t0, t1, false, &found,
+                              &lead)) {
       return;
+    }
     ++agreeing;
     lowest = std::min(lowest, offset);
     highest = std::max(highest, offset);

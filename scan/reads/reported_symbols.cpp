@@ -76,6 +76,22 @@ const std::vector<std::pair<float, float>>& ReportedSymbols::outside(int32_t dir
   return pieces_;
 }
 
+bool ReportedSymbols::meets(FramePoint low, FramePoint high, const FrameScan& out) const {
+  const float spacing = static_cast<float>(grid_.spacing);
+  const FramePoint corners[4] = {low, {high.x, low.y}, {low.x, high.y}, high};
+  for (size_t i = 0; i < extents_.size(); ++i) {
+    const Extent& e = extents_[i];
+    const LineDirection& d = grid_.directions[e.direction];
+    const float margin = 2 * out.symbols[i].module;
+    const LineSpan r = spanOfCorners(d, corners);
+    if (r.t1 >= e.t0 - margin && r.t0 <= e.t1 + margin && r.offset1 >= e.offset0 - spacing &&
+        r.offset0 <= e.offset1 + spacing) {
+      return true;
+    }
+  }
+  return false;
+}
+
 bool ReportedSymbols::contains(const PassFrame& plane, const Attempt& attempt,
                                const LinearRead& read, const FrameScan& out) {
   for (size_t i = 0; i < extents_.size(); ++i) {

@@ -33,6 +33,10 @@ class ReportedSymbols {
   const std::vector<std::pair<float, float>>& outside(int32_t direction, int32_t line, float t0,
                                                       float t1, const FrameScan& out);
 
+  // Whether the frame's rectangle from `low` to `high` reaches a symbol in
+  // out.symbols, as outside() cuts lines around it.
+  bool meets(FramePoint low, FramePoint high, const FrameScan& out) const;
+
   // Whether a read belongs to a symbol already reported: the same digits over
   // the same stretch of its lines, and bars between the two.
   bool contains(const PassFrame& plane, const Attempt& attempt, const LinearRead& read,

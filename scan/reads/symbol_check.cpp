@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "oned/upc_ean_reader.h"
+#include "scan/reads/module_grid_fit.h"
 
 namespace kelbar::scan {
 namespace {
@@ -38,180 +39,14 @@ constexpr int32_t kMaxMissingEdges = 1;
 // neighbours (kLocalEdges on either side), in local modules.
 constexpr float kMaxBentResidual = 0.8f;
 constexpr float kMaxLocalResidual = 0.3f;
-constexpr int32_t kLocalEdges = 4;
 // An edge between two elements whose levels differ by less than this share of
 // the bar-to-space contrast is not there: modules of a pixel and a half and
 // blur leave the elements of one module little more.
 constexpr float kMinEdgeContrast = 0.12f;
 
-// The parameters of the grid fit.
-constexpr int kFit = 7;
-
-// Solves the n x n system a x = b (n <= kFit) by elimination with partial
-// pivoting; false when it is singular.
-bool solve(int n, double a[kFit][kFit], double b[kFit], double x[kFit]) {
-  for (int c = 0; c < n; ++c) {
-    int pivot = c;
-    for (int r = c + 1; r < n; ++r)
-      if (std::fabs(a[r][c]) > std::fabs(a[pivot][c])) pivot = r;
-    if (std::fabs(a[pivot][c]) < 1e-12) return false;
-    std::swap(a[c], a[pivot]);
-    std::swap(b[c], b[pivot]);
-    for (int r = c + 1; r < n; ++r) {
-      const double f = a[r][c] / a[c][c];
-      for (int k = c; k < n; ++k) a[r][k] -= f * a[c][k];
-      b[r] -= f * b[c];
-    }
-  }
-  for (int c = n - 1; c >= 0; --c) {
-    double s = b[c];
-    for (int k = c + 1; k < n; ++k) s -= a[c][k] * x[k];
-    x[c] = s / a[c][c];
-  }
-  return true;
-}
-
-// Where the digits put boundary k of a symbol: its place v, from -1/2 at the
-// first bar's edge to 1/2 at the last one's; s -1 where a bar begins and +1
-// where one ends; n +1 after an element one module wide, -1 before one, 0 for
-// both or neither.
-struct Boundary {
-  double v, s, n;
-};
-
-Boundary boundaryAt(const int32_t* places, int32_t modules, int32_t elements, int32_t k) {
-  auto narrow = [&](int32_t element) {
-    return element >= 0 && element < elements && places[element + 1] - places[element] == 1;
-  };
-  return {static_cast<double>(places[k]) / modules - 0.5, k % 2 == 0 ? -1.0 : 1.0,
-          static_cast<double>(narrow(k - 1)) - static_cast<double>(narrow(k))};
-}
-
-// The grid a label gives flat, in perspective or on a curved surface: boundary
-// (v, s, n) lies at (a + b v + r v^3 + s (d + f v) + n h) / (1 + c v). The
-// rational part is perspective, the cube a surface that curves away on both
-// sides (on a label round a bottle the module narrows towards both ends),
-// d + f v half the bars' widening, and h what blur does to the edges of the
-// elements of one module, which come out wider or narrower on the luminance,
-// bars and spaces alike, than the wider ones. Multiplied out the boundary is
-// linear in the seven parameters: least squares, on edges moved and scaled to
-// 0 to 1 for the sake of the arithmetic.
-struct GridModel {
-  double a = 0, b = 0, r = 0, c = 0, d = 0, f = 0, h = 0;
-  double origin = 0, scale = 1;
-  // In samples.
-  double position(const Boundary& p) const {
-    const double v = p.v;
-    return origin + scale * (a + v * (b + v * v * r) + p.s * (d + f * v) + p.n * h) / (1 + c * v);
-  }
-  // Samples per unit of v, without the widening.
-  double slope(double v) const {
-    const double n = a + v * (b + v * v * r), dn = b + 3 * r * v * v, w = 1 + c * v;
-    return scale * (dn * w - c * n) / (w * w);
-  }
-  // How much wider than nominal the bars are, in samples.
-  double widening(double v) const { return 2 * scale * (d + f * v) / (1 + c * v); }
-};
-
-// Fits the model to the boundaries edges[k] at places[k] modules (of
-// `modules`) for k = 0 .. elements where use[k]; false when too few are used or
-// the grid folds over or runs backwards.
-bool fitGrid(const float* edges, const int32_t* places, int32_t modules, int32_t elements,
-             const bool* use, GridModel* model) {
-  GridModel m;
-  int32_t used = 0;
-  float low = INFINITY, high = -INFINITY;
-  for (int32_t k = 0; k <= elements; ++k) {
-    if (!use[k]) continue;
-    ++used;
-    low = std::min(low, edges[k]);
-    high = std::max(high, edges[k]);
-  }
-  if (used < 3 * kFit || !(high > low)) return false;
-  m.origin = low;
-  m.scale = high - low;
-  double n[kFit][kFit] = {};
-  double y[kFit] = {};
-  for (int32_t k = 0; k <= elements; ++k) {
-    if (!use[k]) continue;
-    const Boundary p = boundaryAt(places, modules, elements, k);
-    const double e = (edges[k] - m.origin) / m.scale;
-    const double terms[kFit] = {1, p.v, p.v * p.v * p.v, -p.v * e, p.s, p.s * p.v, p.n};
-    for (int i = 0; i < kFit; ++i) {
-      for (int j = 0; j < kFit; ++j) n[i][j] += terms[i] * terms[j];
-      y[i] += terms[i] * e;
-    }
-  }
-  double x[kFit] = {};
-  if (!solve(kFit, n, y, x)) return false;
-  m.a = x[0];
-  m.b = x[1];
-  m.r = x[2];
-  m.c = x[3];
-  m.d = x[4];
-  m.f = x[5];
-  m.h = x[6];
-  if (1 - std::fabs(m.c) / 2 <= 0.05) return false;
-  for (int32_t k = 0; k <= elements; ++k) {
-    if (m.slope(boundaryAt(places, modules, elements, k).v) <= 0) return false;
-  }
-  *model = m;
-  return true;
-}
-
-// How far the used edges lie from the model, in local modules, the least and
-// largest local module, and the largest widening in local modules.
-struct GridFigures {
-  float residual = 0, leastModule = 0, largestModule = 0, widening = 0;
-};
-
-GridFigures measureGrid(const GridModel& m, const float* edges, const int32_t* places,
-                        int32_t modules, int32_t elements, const bool* use) {
-  GridFigures g;
-  g.leastModule = INFINITY;
-  for (int32_t k = 0; k <= elements; ++k) {
-    const Boundary p = boundaryAt(places, modules, elements, k);
-    const double module = m.slope(p.v) / modules;
-    g.leastModule = std::min(g.leastModule, static_cast<float>(module));
-    g.largestModule = std::max(g.largestModule, static_cast<float>(module));
-    g.widening = std::max(g.widening, static_cast<float>(std::fabs(m.widening(p.v)) / module));
-    if (!use[k]) continue;
-    const double off = std::fabs(edges[k] - m.position(p));
-    g.residual = std::max(g.residual, static_cast<float>(off / module));
-  }
-  return g;
-}
-
-// How far each used edge lies from the line through its neighbours' distances
-// from the grid (kLocalEdges on either side), in local modules, at the worst
-// edge: a grid that bends locally (a crumpled label, a fold) moves neighbours
-// alike, a digit read for another moves one or two edges by a module.
-float localResidual(const GridModel& m, const float* edges, const int32_t* places, int32_t modules,
-                    int32_t elements, const bool* use) {
-  float off[kMaxSymbolElements + 1];
-  for (int32_t k = 0; k <= elements; ++k) {
-    const Boundary b = boundaryAt(places, modules, elements, k);
-    off[k] = static_cast<float>((edges[k] - m.position(b)) / (m.slope(b.v) / modules));
-  }
-  float worst = 0;
-  for (int32_t k = 0; k <= elements; ++k) {
-    if (!use[k]) continue;
-    double n[kFit][kFit] = {}, y[kFit] = {}, x[kFit] = {};  // the line: x[0] + x[1] at
-    int32_t count = 0;
-    for (int32_t j = std::max(0, k - kLocalEdges); j <= std::min(elements, k + kLocalEdges); ++j) {
-      if (j == k || !use[j]) continue;
-      const double at = places[j] - places[k];
-      const double terms[2] = {1, at};
-      for (int r = 0; r < 2; ++r) {
-        for (int c = 0; c < 2; ++c) n[r][c] += terms[r] * terms[c];
-        y[r] += terms[r] * off[j];
-      }
-      ++count;
-    }
-    if (count < 3 || !solve(2, n, y, x)) continue;
-    worst = std::max(worst, static_cast<float>(std::fabs(off[k] - x[0])));
-  }
-  return worst;
+// Whether every binarized edge lies near the smooth grid.
+bool nearSmoothGrid(const SymbolGrid& grid) {
+  return grid.residual <= kMaxResidualModules + kMaxResidualSamples / grid.leastModule;
 }
 
 }  // namespace
@@ -272,32 +107,45 @@ bool fitModuleGrid(const uint8_t* row, int32_t count, int32_t format, const std:
   g.stretch = f.largestModule / f.leastModule;
   g.residual = f.residual;
   g.widening = f.widening;
-  g.localResidual = localResidual(m, edges, g.places, modules, elements, use);
+  // Only a grid off the smooth one by more than that allows may still bend locally.
+  if (!nearSmoothGrid(g))
+    g.localResidual = localResidual(m, edges, g.places, modules, elements, use);
   *grid = g;
   return true;
 }
 
 bool gridFits(const SymbolGrid& grid) {
   const float samples = kMaxResidualSamples / grid.leastModule;
-  const bool near = grid.residual <= kMaxResidualModules + samples ||
-                    (grid.residual <= kMaxBentResidual + samples &&
-                     grid.localResidual <= kMaxLocalResidual + samples);
+  const bool near = nearSmoothGrid(grid) || (grid.residual <= kMaxBentResidual + samples &&
+                                             grid.localResidual <= kMaxLocalResidual + samples);
   return near && grid.stretch <= kMaxStretch && grid.widening <= kMaxWidening;
 }
 
-LuminanceEvidence checkLuminance(const uint8_t* luminance, int32_t count, const SymbolGrid& grid,
-                                 bool inverted, float quietModules, bool frameBefore,
-                                 bool frameAfter) {
-  LuminanceEvidence e;
-  auto at = [&](int32_t i) {
-    const int32_t v = luminance[grid.reversed ? count - 1 - i : i];
+namespace {
+
+// The luminance of a check as a read sees it: in reading order, bars dark.
+struct ReadLuminance {
+  const uint8_t* luminance;
+  int32_t count;
+  bool reversed, inverted;
+  int32_t operator()(int32_t i) const {
+    const int32_t v = luminance[reversed ? count - 1 - i : i];
     return inverted ? 255 - v : v;
-  };
+  }
+};
+
+// The quiet zones of checkLuminance, into e (quietZones left false), and the
+// mean levels of the bars and the spaces; false where the line cannot hold the
+// symbol or its bars are not darker.
+bool measureQuietZones(const ReadLuminance& at, const SymbolGrid& grid, float quietModules,
+                       bool frameBefore, bool frameAfter, LuminanceEvidence& e, float* barLevel,
+                       float* spaceLevel) {
+  const int32_t count = at.count;
   const int32_t elements = grid.elements;
   const int32_t begin = grid.edges[0];
   const int32_t end = grid.edges[elements];
   e.failure = "off the line";
-  if (end > count || begin < 0 || elements < 3) return e;
+  if (end > count || begin < 0 || elements < 3) return false;
   // Mean of bars and of spaces over the symbol, and the level between them.
   int64_t sums[2] = {0, 0};
   int64_t counts[2] = {0, 0};
@@ -307,13 +155,13 @@ LuminanceEvidence checkLuminance(const uint8_t* luminance, int32_t count, const 
       ++counts[k % 2];
     }
   }
-  if (counts[0] == 0 || counts[1] == 0) return e;
+  if (counts[0] == 0 || counts[1] == 0) return false;
   e.failure = "";
   const float bar = static_cast<float>(sums[0]) / static_cast<float>(counts[0]);
   const float space = static_cast<float>(sums[1]) / static_cast<float>(counts[1]);
   if (bar >= space) {
     e.failure = "bars not darker than their spaces on the luminance";
-    return e;
+    return false;
   }
   const float level = (bar + space) / 2;
 
@@ -337,6 +185,39 @@ LuminanceEvidence checkLuminance(const uint8_t* luminance, int32_t count, const 
   const float quietBegin = begin - quietModules * m0, quietEnd = end - 1 + quietModules * m1;
   e.quietBefore = quietShare(begin - m0, quietBegin, m0, cutBefore && quietBegin < 0);
   e.quietAfter = quietShare(end - 1 + m1, quietEnd, m1, cutAfter && quietEnd > count - 1);
+  *barLevel = bar;
+  *spaceLevel = space;
+  return true;
+}
+
+bool quietEnough(const LuminanceEvidence& e) {
+  return e.quietBefore >= kMinQuietShare && e.quietAfter >= kMinQuietShare;
+}
+
+}  // namespace
+
+LuminanceEvidence checkQuietZones(const uint8_t* luminance, int32_t count, const SymbolGrid& grid,
+                                  bool inverted, float quietModules, bool frameBefore,
+                                  bool frameAfter) {
+  LuminanceEvidence e;
+  float bar = 0, space = 0;
+  if (measureQuietZones({luminance, count, grid.reversed, inverted}, grid, quietModules,
+                        frameBefore, frameAfter, e, &bar, &space)) {
+    e.quietZones = quietEnough(e);
+  }
+  return e;
+}
+
+LuminanceEvidence checkLuminance(const uint8_t* luminance, int32_t count, const SymbolGrid& grid,
+                                 bool inverted, float quietModules, bool frameBefore,
+                                 bool frameAfter) {
+  LuminanceEvidence e;
+  const ReadLuminance at{luminance, count, grid.reversed, inverted};
+  float bar = 0, space = 0;
+  if (!measureQuietZones(at, grid, quietModules, frameBefore, frameAfter, e, &bar, &space))
+    return e;
+  const int32_t elements = grid.elements;
+  const float m0 = grid.startModule, m1 = grid.endModule;
 
   // Each inner element against its neighbours, on the mean of its inner samples.
   float means[kMaxSymbolElements];
@@ -416,7 +297,7 @@ LuminanceEvidence checkLuminance(const uint8_t* luminance, int32_t count, const 
   } else {
     e.edgeResidual = INFINITY;
   }
-  e.quietZones = e.quietBefore >= kMinQuietShare && e.quietAfter >= kMinQuietShare;
+  e.quietZones = quietEnough(e);
   if (!e.quietZones) {
     e.failure = "no quiet zone on the luminance";
   } else if (e.orderedElements < kMinOrderedShare) {

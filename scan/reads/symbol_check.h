@@ -30,7 +30,9 @@ struct SymbolGrid {
   float residual = 0;  // largest distance of an edge from the fitted grid, in its local modules
   float stretch = 1;   // the largest module along the symbol over the least
   float widening = 0;  // how much wider than nominal the bars come out, in local modules
-  float localResidual = 0;  // of each edge against its neighbours', in local modules
+  // Of each edge against its neighbours', in local modules: measured only where
+  // the residual is too large for a smooth grid (0 otherwise).
+  float localResidual = 0;
 };
 
 // Finds the read's elements on `row` (0 white, 1 black; count samples) from the
@@ -73,5 +75,11 @@ struct LuminanceEvidence {
 LuminanceEvidence checkLuminance(const uint8_t* luminance, int32_t count, const SymbolGrid& grid,
                                  bool inverted, float quietModules, bool frameBefore = false,
                                  bool frameAfter = false);
+
+// The quiet zones alone of checkLuminance (quietBefore, quietAfter and
+// quietZones as it gives them), for a line that need not show the rest.
+LuminanceEvidence checkQuietZones(const uint8_t* luminance, int32_t count, const SymbolGrid& grid,
+                                  bool inverted, float quietModules, bool frameBefore = false,
+                                  bool frameAfter = false);
 
 }  // namespace kelbar::scan

@@ -1,6 +1,7 @@
 // Line planning on drawn frames: the stretches cross the bars with room for a
 // symbol's quiet zones, only in directions across them, coarse and fine bars
-// take turns, and the retries' regions leave out what the frame's own pass saw.
+// take turns, the retries' regions leave out what the frame's own pass saw, and a
+// stretch beside a symbol already read needs bars of its own.
 #include "scan/lines/line_plan.h"
 
 #include <algorithm>
@@ -13,6 +14,9 @@
 #include "scan/frame/own_pass_cells.h"
 #include "scan/frame/pass_frame.h"
 #include "scan/lines/line_grid.h"
+#include "scan/lines/line_sampler.h"
+#include "scan/reads/line_probe.h"
+#include "scan/reads/reported_symbols.h"
 #include "tests/scan/synthetic_frame.h"
 
 namespace kelbar::scan {
@@ -128,6 +132,37 @@ TEST(LinePlan, RetriesLeaveOutWhatTheOwnPassSaw) {
   EXPECT_LE(every.size(), lines);
   EXPECT_GE(every.size(), lines - 2 * p.grid.directions.size());
   for (const Segment& s : every) EXPECT_TRUE(s.ladder);
+}
+
+TEST(LinePlan, StretchesBesideAReadSymbolNeedBarsOfTheirOwn) {
+  Plan p;
+  p.plan(Region::kWhole);
+  const ScanOptions options;
+  const LineSampler sampler;
+  LineProbe probe(options, sampler);
+  ReportedSymbols reported(options, p.grid, probe);
+  FrameScan out;
+  out.symbols.emplace_back();
+  out.symbols.back().module = 2;
+  // The symbol, read along the rows from guard to guard over its height.
+  reported.add(0, 200 - 95, 200 + 95, 180, 300);
+  struct Case {
+    float t0, t1;
+    bool expected;
+  };
+  const Case cases[] = {
+      {0, 95, false},     // its margin before it, up to the frame's edge
+      {305, 340, false},  // its margin after it, short of the stripes
+      {305, 700, true},   // on to the stripes
+  };
+  // Row 237 runs through the symbol's middle and the stripes.
+  for (const Case& c : cases) {
+    EXPECT_EQ(p.planner.crossesOtherBars(0, 47, c.t0, c.t1, reported, out), c.expected)
+        << c.t0 << " to " << c.t1;
+  }
+  // Without the symbol, its own bars lead a stretch beside it.
+  reported.clear();
+  EXPECT_TRUE(p.planner.crossesOtherBars(0, 47, 0, 95, reported, out));
 }
 
 }  // namespace

@@ -116,6 +116,34 @@ TEST(ScanLine, LuminanceAtPixelCentresIsThePixelsAtTheEdgesToo) {
     ASSERT_NEAR(fine[2 * x + 1], (frame.at(x, 5) + frame.at(x + 1, 5)) / 2.0, 1) << x;
 }
 
+// Slanted lines of three taps from one edge of the frame to the other: inside
+// it the samples run in fixed point, near its edges clamped, and both give the
+// mean of the taps' interpolated luminance.
+TEST(ScanLine, SlantedLuminanceLinesMatchTheirTapsUpToTheEdges) {
+  const int32_t w = 64, h = 48;
+  SyntheticFrame frame = blankFrame(w, h, 0);
+  for (int32_t y = 0; y < h; ++y) {
+    for (int32_t x = 0; x < w; ++x) frame.pixels[y * w + x] = static_cast<uint8_t>(3 * x + y);
+  }
+  for (int32_t k : {1, 3, 5, 8, 10}) {
+    const LineDirection d = lineDirection(k, 12);
+    const float offset = lineOffset(d, {w / 2.0f, h / 2.0f}) + 0.3f;
+    float t0 = 0, t1 = 0;
+    ASSERT_TRUE(clipToFrame(d, offset, w, h, &t0, &t1));
+    const int32_t count = static_cast<int32_t>(t1 - t0);
+    std::vector<uint8_t> out(count);
+    sampleLuminance(frame.pixels.data(), w, h, d, offset, t0, 1, count, 3, out.data());
+    for (int32_t i = 0; i < count; ++i) {
+      float sum = 0;
+      for (int32_t tap = -1; tap <= 1; ++tap) {
+        const FramePoint p = pointOnLine(d, offset + tap, t0 + i);
+        sum += luminanceAt(frame.pixels.data(), w, h, p.x, p.y);
+      }
+      ASSERT_NEAR(out[i], sum / 3, 1.0) << d.degrees << " at " << i << " of " << count;
+    }
+  }
+}
+
 // A symbol turned by an angle, read on the line of that angle through it: the
 // decoder's positions along the line map back to the drawn guard centres.
 TEST(ScanLine, ReadsMapBackToTheFrame) {

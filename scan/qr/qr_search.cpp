@@ -31,6 +31,11 @@ constexpr int32_t kCallsPerStretch = 4;
 constexpr int32_t kCallsPerSparseStretch = 1;
 constexpr int32_t kMaxFinderCalls = 32;
 constexpr int32_t kMaxJudged = 32;
+// One pass's QR search, over all its views, scans and covers at most this many
+// times the frame's pixels: a frame of texture or blur offers pattern-like blobs
+// in view after view. The most a search has spent before finding a symbol is
+// under 26 times.
+constexpr float kBudgetPerPixel = 32;
 // Fresh triples of the pool judged after one call.
 constexpr int32_t kTriplesPerCall = 8;
 // The frame shrunk, where its shrunk sides are at least this long.
@@ -49,7 +54,24 @@ int32_t samePatterns(const QrGeometry& a, const QrGeometry& b) {
   return n;
 }
 
+// The pixels a triple's symbol covers: the square on its longest side.
+float coveredPixels(const FinderCentre c[3]) {
+  float side = 0;
+  for (int i = 0; i < 3; ++i) {
+    const FinderCentre& a = c[i];
+    const FinderCentre& b = c[(i + 1) % 3];
+    side = std::max(side, std::hypot(a.x - b.x, a.y - b.y));
+  }
+  return side * side;
+}
+
 }  // namespace
+
+bool QrSearch::spend(float pixels) {
+  if (spent()) return false;
+  spent_ += pixels;
+  return true;
+}
 
 QrGeometry QrSearch::judge(const QrPass& plane, const FinderCentre centres[3], bool inverted) {
   // A scan that met the finder patterns of small modules on one row each
@@ -127,8 +149,9 @@ bool QrSearch::pair(const QrPass& plane, const QrView& v, const int32_t pick[3],
   for (const FinderPool::Triple& t : triples_) {
     if (pool_.used(t[0]) || pool_.used(t[1]) || pool_.used(t[2])) continue;
     if (judged_ >= kMaxJudged && options_.qrCheck) break;
-    ++judged_;
     const FinderCentre centres[3] = {pool_[t[0]], pool_[t[1]], pool_[t[2]]};
+    if (options_.qrCheck && !spend(coveredPixels(centres))) break;
+    ++judged_;
     const QrGeometry g = judge(plane, centres, v.inverted);
     const bool isPick = std::is_permutation(t.begin(), t.end(), pick);
     pickJudged = pickJudged || isPick;
@@ -161,13 +184,15 @@ bool QrSearch::scanRows(const QrPass& plane, const QrView& v, int32_t top, int32
   // Light modules on a dark ground are rare, and print inverted offers blobs
   // aplenty: the inverted matrix, like a frame of texture, gets one call a stretch.
   int32_t calls = plane.textured || v.inverted ? kCallsPerSparseStretch : kCallsPerStretch;
-  for (int32_t call = 0; call < calls && finderCalls_ > 0; ++call) {
+  const float covered = static_cast<float>(v.width) * static_cast<float>(rows) *
+                        static_cast<float>(v.across * v.down);
+  for (int32_t call = 0; call < calls && finderCalls_ > 0 && spend(covered); ++call) {
     --finderCalls_;
     // The finder reports three centres or none: where fewer are left to meet,
     // two centres met before but not paired go back into the matrix with them.
     int32_t anchors[2] = {-1, -1};
     bool met = findFinderPatterns(v.width, rows, masked_.row(top), dense, found);
-    if (!met && finderCalls_ > 0 && anchorsFor(v, top, rows, anchors)) {
+    if (!met && finderCalls_ > 0 && anchorsFor(v, top, rows, anchors) && spend(covered)) {
       --finderCalls_;
       for (int32_t a : anchors) masked_.maskCentre(pool_[a], true);
       met = findFinderPatterns(v.width, rows, masked_.row(top), dense, found);
@@ -269,6 +294,8 @@ void QrSearch::locate(const QrPass& plane, FrameScan& out) {
   const int32_t h = plane.height;
   passFirst_ = out.qrSymbols.size();
   fits_.clear();
+  spent_ = 0;
+  budget_ = kBudgetPerPixel * static_cast<float>(w) * static_cast<float>(h);
   const size_t foundBefore = passFirst_;
   const size_t rejectedBefore = out.rejectedQr.size();
   findRows(plane, kQrCellDensity, rows_);
@@ -280,9 +307,10 @@ void QrSearch::locate(const QrPass& plane, FrameScan& out) {
   const QrView frame{plane.matrix, w, h, w};
   if (search(plane, frame, smallRows_, Whole::kSparse, out)) return;
   // Several symbols side by side: the finder may jump past all but the first.
-  if (out.qrSymbols.size() > foundBefore && searchStrips(plane, out)) return;
+  if (out.qrSymbols.size() > foundBefore && !spent() && searchStrips(plane, out)) return;
   // The other views show what the frame shows: where no row of it holds the
   // runs of a finder pattern, none of them holds a pattern the finder confirms.
+  if (spent()) return;
   const FinderRuns runs = findFinderRuns(plane.matrix, w, h, kRunRowStep, plane.map);
   // Modules of many pixels: the block binarizer's window hollows out their
   // finder patterns' cores and notches their edges; at half the size they are
@@ -295,7 +323,7 @@ void QrSearch::locate(const QrPass& plane, FrameScan& out) {
   } shrinks[3] = {{2, 2, runs.large}, {2, 1, runs.wide}, {1, 2, runs.tall}};
   for (const auto& [across, down, wanted] : shrinks) {
     const int32_t sw = w / across, sh = h / down;
-    if (out.qrSymbols.size() != foundBefore || !plane.closer) break;
+    if (out.qrSymbols.size() != foundBefore || !plane.closer || spent()) break;
     if (!wanted || std::min(sw, sh) < kLeastShrunkSide) continue;
     shrinkFrame(plane.luminance, w, h, across, down, copy_);
     scratch_.resize(std::max<size_t>(1, static_cast<size_t>(sw >> 3) * (sh >> 3)));
@@ -309,7 +337,7 @@ void QrSearch::locate(const QrPass& plane, FrameScan& out) {
   // The finder keeps few candidates and picks three of them: when its picks
   // were no symbol, the columns of the frame (the rows of the turned frame) meet others.
   if (out.qrSymbols.size() == foundBefore && out.rejectedQr.size() > rejectedBefore && runs.any &&
-      !plane.textured) {
+      !plane.textured && !spent()) {
     copy_.resize(static_cast<size_t>(w) * h);
     // The whole frame, from its top-right sample: frame columns become rows.
     copyRotated(plane.luminance, copy_.data(), w - 1, w, h, w);
@@ -321,7 +349,7 @@ void QrSearch::locate(const QrPass& plane, FrameScan& out) {
     // The turned frame's rows are the frame's columns: all of them.
     if (search(plane, turned, {{0, w}}, Whole::kSparse, out)) return;
   }
-  if (options_.inverted && runs.any) {
+  if (options_.inverted && runs.any && !spent()) {
     // Light modules on a dark ground: the finder looks at the matrix inverted,
     // over the rows where a symbol may lie only.
     const size_t size = static_cast<size_t>(matrixRowWords(w)) * h;
@@ -332,7 +360,7 @@ void QrSearch::locate(const QrPass& plane, FrameScan& out) {
     if (search(plane, inverted, rows_, Whole::kNone, out)) return;
   }
   // Every third row, after all the rest: what it adds comes on top.
-  if (options_.denseQr) search(plane, frame, {}, Whole::kDense, out);
+  if (options_.denseQr && !spent()) search(plane, frame, {}, Whole::kDense, out);
 }
 
 }  // namespace kelbar::scan

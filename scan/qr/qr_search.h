@@ -68,13 +68,19 @@ class QrSearch {
   // Three centres in frame pixels as a symbol: its geometry, plausible when its
   // shape can be a symbol's and its modules are there.
   QrGeometry judge(const QrPass& pass, const FinderCentre centres[3], bool inverted);
+  // Charges `pixels` of the frame to the pass's search: false once its budget is spent.
+  bool spend(float pixels);
+  bool spent() const { return spent_ >= budget_; }
   // Two centres of the pool, not yet paired, in the view's rows top .. top + rows.
   bool anchorsFor(const QrView& view, int32_t top, int32_t rows, int32_t anchors[2]) const;
 
   ScanOptions options_;
-  size_t passFirst_ = 0;          // the pass's first symbol in the scan's list
-  int32_t finderCalls_ = 0;       // left for the matrix being searched
-  int32_t judged_ = 0;            // triples held to their modules on it
+  size_t passFirst_ = 0;     // the pass's first symbol in the scan's list
+  int32_t finderCalls_ = 0;  // left for the matrix being searched
+  int32_t judged_ = 0;       // triples held to their modules on it
+  // The pass's search over every view: the frame pixels its finder calls
+  // scanned and its judged triples covered, and the most it may spend.
+  float spent_ = 0, budget_ = 0;
   FinderPool pool_;               // the centres met on the view being searched
   LineFitMemo fits_;              // the checks' fits on the pass's luminance
   MaskedMatrix masked_;           // the view's matrix, what was met cleared

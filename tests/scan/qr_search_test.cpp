@@ -199,5 +199,23 @@ TEST(QrSearch, LocatesLargeSoftModules) {
   }
 }
 
+// The search's work is bounded by the frame it is on: what a large frame of
+// speckle spent leaves a small frame after it, on the same scanner, its own.
+TEST(QrSearch, EachFrameGetsItsOwnBudget) {
+  SyntheticFrame speckle = blankFrame(1280, 960, 128);
+  uint32_t seed = 7;
+  for (uint8_t& p : speckle.pixels) {
+    seed = seed * 1664525u + 1013904223u;
+    p = static_cast<uint8_t>(seed >> 24);
+  }
+  SyntheticFrame small = blankFrame(220, 220, 210);
+  const auto centres = draw(small, 21, 5, squareQr(21, 110, 110, 6, 0));
+  Scanner scanner{ScanOptions{}};
+  scanner.scan(speckle.view());
+  const Located got = located(scanner.scan(small.view()), {centres});
+  EXPECT_EQ(got.symbols, 1);
+  EXPECT_TRUE(got.allTrue);
+}
+
 }  // namespace
 }  // namespace kelbar::scan

@@ -12,7 +12,8 @@
 // after a pick that was no symbol, and the matrix inverted for light modules on a dark ground;
 // every third row last, when asked for. Each step only adds to what the ones before it found, so
 // that more effort never finds less. A triple is reported when its shape can be a symbol's and its
-// finder and timing patterns show on the luminance.
+// finder and timing patterns show on the luminance. A pass's search, over all its views, spends
+// at most a fixed multiple of the frame's pixels on finder calls and judged triples.
 #include <cstdint>
 #include <utility>
 #include <vector>

@@ -49,6 +49,15 @@ bool nearSmoothGrid(const SymbolGrid& grid) {
   return grid.residual <= kMaxResidualModules + kMaxResidualSamples / grid.leastModule;
 }
 
+// Whether edges `residual` local modules from the smooth grid lie on a grid a
+// printed symbol gives: within `smooth` of it, or on one that bends locally,
+// each edge near the line through its neighbours; `slack` is the measuring
+// error on top of each limit.
+bool onPrintedGrid(float residual, float localResidual, float smooth, float slack) {
+  return residual <= smooth + slack ||
+         (residual <= kMaxBentResidual + slack && localResidual <= kMaxLocalResidual + slack);
+}
+
 }  // namespace
 
 bool fitModuleGrid(const uint8_t* row, int32_t count, int32_t format, const std::string& digits,
@@ -116,9 +125,8 @@ bool fitModuleGrid(const uint8_t* row, int32_t count, int32_t format, const std:
 
 bool gridFits(const SymbolGrid& grid) {
   const float samples = kMaxResidualSamples / grid.leastModule;
-  const bool near = nearSmoothGrid(grid) || (grid.residual <= kMaxBentResidual + samples &&
-                                             grid.localResidual <= kMaxLocalResidual + samples);
-  return near && grid.stretch <= kMaxStretch && grid.widening <= kMaxWidening;
+  return onPrintedGrid(grid.residual, grid.localResidual, kMaxResidualModules, samples) &&
+         grid.stretch <= kMaxStretch && grid.widening <= kMaxWidening;
 }
 
 namespace {
@@ -302,8 +310,7 @@ LuminanceEvidence checkLuminance(const uint8_t* luminance, int32_t count, const 
     e.failure = "no quiet zone on the luminance";
   } else if (e.orderedElements < kMinOrderedShare) {
     e.failure = "bars not darker than their spaces on the luminance";
-  } else if (e.edgeResidual > kMaxEdgeResidual &&
-             !(e.localResidual <= kMaxLocalResidual && e.edgeResidual <= kMaxBentResidual)) {
+  } else if (!onPrintedGrid(e.edgeResidual, e.localResidual, kMaxEdgeResidual, 0.0f)) {
     e.failure = "edges of its digits not on the luminance";
   } else {
     e.holds = true;

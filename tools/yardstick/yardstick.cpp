@@ -71,7 +71,8 @@ int measurePhotos(const std::string& dir, int repeat, const std::string& framesF
     std::cerr << "kelbar-yardstick: " << error << "\n";
     return 2;
   }
-  if (!framesFile.empty() && !writeFrameTimes(framesFile, frameTimes(runs))) {
+  const std::vector<FrameTime> times = frameTimes(runs);
+  if (!framesFile.empty() && !writeFrameTimes(framesFile, times)) {
     std::cerr << "kelbar-yardstick: cannot write " << framesFile << "\n";
     return 2;
   }
@@ -84,7 +85,7 @@ int measurePhotos(const std::string& dir, int repeat, const std::string& framesF
   std::printf(
       "\n### Slowest photos\n\nEach photo's time over ZBar's on the same grey frame, and the "
       "photos where it is largest.\n\n");
-  printSlowestFrames(frameTimes(runs), kSlowestListed);
+  printSlowestFrames(times, kSlowestListed);
   return 0;
 }
 
@@ -166,7 +167,8 @@ int main(int argc, char** argv) {
       }
     }
   }
-  if (!framesFile.empty() && !writeFrameTimes(framesFile, frameTimes(corpus))) {
+  const std::vector<FrameTime> times = frameTimes(corpus);
+  if (!framesFile.empty() && !writeFrameTimes(framesFile, times)) {
     std::cerr << "kelbar-yardstick: cannot write " << framesFile << "\n";
     return 2;
   }
@@ -193,7 +195,7 @@ int main(int argc, char** argv) {
   std::printf(
       "\n### Slowest frames\n\nEach frame's time over ZBar's on the same frame, over the "
       "whole corpus, and the frames where it is largest.\n\n");
-  printSlowestFrames(frameTimes(corpus), kSlowestListed);
+  printSlowestFrames(times, kSlowestListed);
   std::printf(
       "\n### Reads by strength\n\nThe blur class as Gaussian sigma in modules, the noise class "
       "as sigma in grey levels.\n\n");
